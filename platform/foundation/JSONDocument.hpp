@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/JSONValue.hpp"
+
+namespace tavelo {
+
+// How deep values may nest (the top-level value is at depth 1, its elements at 2, ...); deeper
+// input is refused before any decoder recurses into it.
+inline constexpr std::size_t kMaxJSONDepth = 256;
+// Largest document accepted, in bytes.
+inline constexpr std::size_t kMaxJSONBytes = std::size_t{512} << 20;
+
+// A document that cannot be read: what went wrong and at which byte offset of the input.
+class JSONParseError : public std::runtime_error {
+public:
+    JSONParseError(std::string reason, std::size_t offset);
+
+    const std::string& reason() const noexcept { return reason_; }
+    std::size_t offset() const noexcept { return offset_; }
+
+private:
+    std::string reason_;
+    std::size_t offset_;
+};
+
+// A parsed JSON document. It owns the parsed values (the input may go away after parsing);
+// the views it hands out stay valid while the document lives, moves included.
+//
+// Rules: the text must be UTF-8; numbers must be finite and integers fit in 64 bits; an integer
+// literal keeps its exact value (int64, or uint64 above the int64 range) and never becomes a
+// double; when an object repeats a key, lookups find the first member and iteration shows all.
+class JSONDocument {
+public:
+    struct Limits {
+        std::size_t maxDepth = kMaxJSONDepth;
+        std::size_t maxBytes = kMaxJSONBytes;
+    };
+
+    // Parses with the calling thread's reused parser. Throws JSONParseError.
+    static JSONDocument parse(std::string_view text) { return parse(text, Limits{}); }
+    static JSONDocument parse(std::string_view text, const Limits& limits);
+    static JSONDocument parse(std::span<const std::uint8_t> bytes) {
+        return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+    JSONDocument(JSONDocument&&) noexcept;
+    JSONDocument& operator=(JSONDocument&&) noexcept;
+    ~JSONDocument();
+
+    JSONValue root() const noexcept { return root_; }
+
+private:
+    struct Storage;
+    JSONDocument(std::unique_ptr<Storage> storage, JSONValue root) noexcept;
+
+    std::unique_ptr<Storage> storage_;
+    JSONValue root_;
+};
+
+} // namespace tavelo
