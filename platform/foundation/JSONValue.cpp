@@ -129,6 +129,7 @@ std::optional<JSONArray> JSONValue::arrayValue() const noexcept {
     if (JSONAccess::elementOf(*this).get_array().get(a)) return std::nullopt;
     JSONArray result;
     result.handle_ = JSONAccess::wrap(a);
+    result.present_ = true;
     return result;
 }
 
@@ -138,8 +139,13 @@ std::optional<JSONObject> JSONValue::objectValue() const noexcept {
     if (JSONAccess::elementOf(*this).get_object().get(o)) return std::nullopt;
     JSONObject result;
     result.handle_ = JSONAccess::wrap(o);
+    result.present_ = true;
     return result;
 }
+
+JSONArray JSONValue::elements() const noexcept { return arrayValue().value_or(JSONArray{}); }
+
+JSONObject JSONValue::members() const noexcept { return objectValue().value_or(JSONObject{}); }
 
 JSONValue JSONValue::operator[](std::string_view key) const noexcept {
     const auto object = objectValue();
@@ -164,22 +170,26 @@ bool JSONArray::iterator::operator==(const iterator& other) const noexcept {
 }
 
 std::size_t JSONArray::size() const noexcept {
+    if (!present_) return 0;
     return JSONAccess::unwrap<simdjson::dom::array>(handle_).size();
 }
 
 JSONArray::iterator JSONArray::begin() const noexcept {
     iterator it;
+    if (!present_) return it;
     it.handle_ = JSONAccess::wrap(JSONAccess::unwrap<simdjson::dom::array>(handle_).begin());
     return it;
 }
 
 JSONArray::iterator JSONArray::end() const noexcept {
     iterator it;
+    if (!present_) return it;
     it.handle_ = JSONAccess::wrap(JSONAccess::unwrap<simdjson::dom::array>(handle_).end());
     return it;
 }
 
 JSONValue JSONArray::at(std::size_t index) const noexcept {
+    if (!present_) return {};
     element e;
     if (JSONAccess::unwrap<simdjson::dom::array>(handle_).at(index).get(e)) return {};
     return JSONAccess::valueOf(e);
@@ -204,22 +214,26 @@ bool JSONObject::iterator::operator==(const iterator& other) const noexcept {
 }
 
 std::size_t JSONObject::size() const noexcept {
+    if (!present_) return 0;
     return JSONAccess::unwrap<simdjson::dom::object>(handle_).size();
 }
 
 JSONObject::iterator JSONObject::begin() const noexcept {
     iterator it;
+    if (!present_) return it;
     it.handle_ = JSONAccess::wrap(JSONAccess::unwrap<simdjson::dom::object>(handle_).begin());
     return it;
 }
 
 JSONObject::iterator JSONObject::end() const noexcept {
     iterator it;
+    if (!present_) return it;
     it.handle_ = JSONAccess::wrap(JSONAccess::unwrap<simdjson::dom::object>(handle_).end());
     return it;
 }
 
 JSONValue JSONObject::find(std::string_view key) const noexcept {
+    if (!present_) return {};
     element e;
     if (JSONAccess::unwrap<simdjson::dom::object>(handle_).at_key(key).get(e)) return {};
     return JSONAccess::valueOf(e);

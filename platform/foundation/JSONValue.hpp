@@ -54,6 +54,11 @@ public:
     std::optional<std::string_view> stringValue() const noexcept;
     std::optional<JSONArray> arrayValue() const noexcept;
     std::optional<JSONObject> objectValue() const noexcept;
+    // The same as views that are empty for a value of another kind: safe to iterate directly,
+    // as in `for (JSONValue e : value.elements())` (a range-for over `*value.arrayValue()`
+    // would outlive the optional it dereferences).
+    JSONArray elements() const noexcept;
+    JSONObject members() const noexcept;
 
     // Member of an object by key (the first one when a key repeats); absent when this is not an
     // object or has no such key.
@@ -74,7 +79,7 @@ struct JSONMember {
     JSONValue value;
 };
 
-// An array of a document, iterated in document order.
+// An array of a document, iterated in document order. A default-constructed one is empty.
 class JSONArray {
 public:
     class iterator {
@@ -113,9 +118,10 @@ private:
     friend class JSONValue;
     friend struct JSONAccess;
     detail::JSONHandle handle_{};
+    bool present_ = false;
 };
 
-// An object of a document. Members iterate in document order, duplicates included; a lookup by
+// An object of a document (a default-constructed one is empty). Members iterate in document order, duplicates included; a lookup by
 // key finds the first member with that key (the rule for repeated keys: the first one wins).
 class JSONObject {
 public:
@@ -156,6 +162,7 @@ private:
     friend class JSONValue;
     friend struct JSONAccess;
     detail::JSONHandle handle_{};
+    bool present_ = false;
 };
 
 } // namespace tavelo

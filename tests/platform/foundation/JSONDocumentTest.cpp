@@ -61,10 +61,19 @@ TEST(JSONDocument, IteratesInDocumentOrderAndFirstRepeatedKeyWins) {
     EXPECT_EQ(object.find("z").int64Value(), 1);
 
     std::vector<JSONKind> kinds;
-    const JSONArray array = *object.find("a").arrayValue();
-    for (const JSONValue value : array) kinds.push_back(value.kind());
+    for (const JSONValue value : object.find("a").elements()) kinds.push_back(value.kind());
     EXPECT_EQ(kinds, (std::vector<JSONKind>{JSONKind::boolean, JSONKind::null, JSONKind::string}));
     EXPECT_FALSE(object.find("a").arrayValue()->at(3).isPresent());
+
+    // Views of another kind, or of nothing, are empty.
+    for (const JSONValue value : {object.find("z"), object.find("missing"), doc.root()}) {
+        EXPECT_TRUE(value.elements().empty());
+        EXPECT_EQ(value.elements().size(), 0u);
+        EXPECT_FALSE(value.elements().at(0).isPresent());
+    }
+    EXPECT_TRUE(object.find("a").members().empty());
+    EXPECT_FALSE(object.find("a").members().find("z").isPresent());
+    EXPECT_EQ(doc.root().members().size(), 3u);
 }
 
 TEST(JSONDocument, OwnsItsValuesAfterTheInputAndTheParserMoveOn) {
