@@ -268,6 +268,9 @@ bool encodePNG(const CGImage& image, PNGWrite& write) {
     png_set_write_fn(png, &write, pngWriteBytes, pngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Speed before size: these are snapshots and goldens, written often and small anyway.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     png_write_image(png, write.rows.data());
     png_write_end(png, nullptr);

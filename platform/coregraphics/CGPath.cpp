@@ -152,6 +152,16 @@ bool CGPathEqualToPath(const CGPathRef& a, const CGPathRef& b) noexcept {
     return *a == *b;
 }
 
+bool CGPathIsEmpty(const CGPathRef& path) noexcept { return !path || path->isEmpty(); }
+
+CGRect CGPathGetBoundingBox(const CGPathRef& path) noexcept {
+    return path ? path->boundingBox() : CGRect::null();
+}
+
+CGRect CGPathGetPathBoundingBox(const CGPathRef& path) noexcept {
+    return path ? path->pathBoundingBox() : CGRect::null();
+}
+
 void CGMutablePath::append(CGPathElementType type, std::initializer_list<CGPoint> points,
                            const CGAffineTransform& t) {
     CGPathElement element;

@@ -80,6 +80,10 @@ protected:
 
 // Both null, or both present and structurally equal. An empty path is not equal to no path.
 bool CGPathEqualToPath(const CGPathRef& a, const CGPathRef& b) noexcept;
+// The C forms, which take no path as an empty one.
+bool CGPathIsEmpty(const CGPathRef& path) noexcept;
+CGRect CGPathGetBoundingBox(const CGPathRef& path) noexcept;
+CGRect CGPathGetPathBoundingBox(const CGPathRef& path) noexcept;
 
 class CGMutablePath : public CGPath {
 public:

@@ -60,6 +60,10 @@ TEST(CGPathTest, DrawingWithoutCurrentPointIsIgnored) {
     EXPECT_TRUE(path.isEmpty());
     EXPECT_TRUE(path.boundingBox().isNull());
     EXPECT_TRUE(path.pathBoundingBox().isNull());
+    EXPECT_TRUE(CGPathIsEmpty(path.copy()));
+    EXPECT_TRUE(CGPathIsEmpty(nullptr));
+    EXPECT_TRUE(CGPathGetBoundingBox(nullptr).isNull());
+    EXPECT_FALSE(CGPathIsEmpty(CGPath::make(CGRect::zero())));
 }
 
 TEST(CGPathTest, BoundingBoxIncludesControlPointsPathBoundingBoxDoesNot) {
@@ -67,6 +71,8 @@ TEST(CGPathTest, BoundingBoxIncludesControlPointsPathBoundingBoxDoesNot) {
     path.move({0, 0});
     path.addCurve({10, 0}, {0, 10}, {10, 10});
     EXPECT_EQ(path.boundingBox(), (CGRect{0, 0, 10, 10}));
+    EXPECT_EQ(CGPathGetBoundingBox(path.copy()), path.boundingBox());
+    EXPECT_EQ(CGPathGetPathBoundingBox(path.copy()), path.pathBoundingBox());
     const CGRect tight = path.pathBoundingBox();
     EXPECT_DOUBLE_EQ(tight.maxY(), 7.5);  // B(1/2) = 3/4 of the control height
     EXPECT_DOUBLE_EQ(tight.width(), 10);
