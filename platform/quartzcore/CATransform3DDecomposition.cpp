@@ -198,7 +198,7 @@ CATransform3D CATransform3DRecompose(const CATransform3DDecomposition& d) noexce
 }
 
 CATransform3D CATransform3DInterpolate(const CATransform3D& from, const CATransform3D& to, CGFloat progress) noexcept {
-    if (progress == 0) return from;
+    if (progress == 0 || from == to) return from;
     if (progress == 1) return to;
     const auto a = CATransform3DDecompose(from);
     const auto b = CATransform3DDecompose(to);

@@ -32,8 +32,8 @@ CATransform3D CATransform3DRecompose(const CATransform3DDecomposition& d) noexce
 
 // The transform at `progress` between two transforms, as layer animations interpolate them: the
 // parts are interpolated linearly and the rotation by spherical interpolation along the shorter
-// arc. Progress 0 and 1 give the ends exactly; other values outside [0, 1] extrapolate. When
-// either end cannot be split, the matrices are interpolated element by element.
+// arc. Progress 0 and 1, and equal ends, give the ends exactly; progress outside [0, 1]
+// extrapolates. When either end cannot be split, the matrices are interpolated element by element.
 CATransform3D CATransform3DInterpolate(const CATransform3D& from, const CATransform3D& to, CGFloat progress) noexcept;
 
 } // namespace tavelo

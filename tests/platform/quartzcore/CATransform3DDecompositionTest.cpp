@@ -144,6 +144,8 @@ TEST(CATransform3DDecompositionTest, InterpolationEndsAreExact) {
     const CATransform3D b = CATransform3DMakeScale(3, 0.1, 2);
     EXPECT_EQ(CATransform3DInterpolate(a, b, 0), a);
     EXPECT_EQ(CATransform3DInterpolate(a, b, 1), b);
+    // A basic animation from a value to itself holds that value without rounding.
+    EXPECT_EQ(CATransform3DInterpolate(a, a, 0.37), a);
 }
 
 TEST(CATransform3DDecompositionTest, UndecomposableEndsInterpolateElementwise) {
