@@ -1,7 +1,6 @@
 #include "platform/foundation/JSONDocument.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 #include <string>
 
@@ -198,6 +197,7 @@ simdjson::dom::parser& threadParser() {
 
 struct JSONDocument::Storage {
     simdjson::dom::document document;
+    detail::JSONTape tape;
 };
 
 JSONParseError::JSONParseError(std::string reason, std::size_t offset)
@@ -234,10 +234,9 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
         }
         throw JSONParseError(std::move(reason), offset);
     }
-    JSONValue value;
-    static_assert(sizeof(root) == sizeof(value.handle_.bytes) && std::is_trivially_copyable_v<decltype(root)>);
-    value.handle_.bytes = std::bit_cast<decltype(value.handle_.bytes)>(root);
-    value.present_ = true;
+    // Word 0 of the tape is the parser's root marker; the document's value starts at word 1.
+    storage->tape = detail::JSONTape{storage->document.tape.get(), storage->document.string_buf.get()};
+    const JSONValue value(&storage->tape, 1);
     return JSONDocument(std::move(storage), value);
 }
 

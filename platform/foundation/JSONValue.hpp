@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -18,10 +18,41 @@ class JSONArray;
 class JSONObject;
 
 namespace detail {
-// The parser's own element handle, held opaquely so no header of ours needs the parser's.
-// Trivially copyable; JSONValue.cpp checks that it matches the parser's layout.
-struct JSONHandle {
-    alignas(8) std::array<std::byte, 16> bytes{};
+// The parsed document as the parser lays it out (its "tape"): one 64-bit word per value, the
+// type character in the top byte; numbers carry their value in the next word; arrays and
+// objects point past their closing word; strings point into the string buffer at a 32-bit
+// length and the bytes. The views read it inline so that walking a document costs no calls.
+struct JSONTape {
+    const std::uint64_t* words = nullptr;
+    const std::uint8_t* strings = nullptr;
+
+    char type(std::size_t i) const noexcept { return static_cast<char>(words[i] >> 56); }
+    std::uint64_t payload(std::size_t i) const noexcept { return words[i] & 0x00FFFFFFFFFFFFFFULL; }
+    template <typename T>
+    T number(std::size_t i) const noexcept {
+        T value;
+        std::memcpy(&value, &words[i + 1], sizeof value);
+        return value;
+    }
+    // The index of the value after the one at i.
+    std::size_t after(std::size_t i) const noexcept {
+        switch (type(i)) {
+        case '[':
+        case '{': return static_cast<std::uint32_t>(words[i]);
+        case 'l':
+        case 'u':
+        case 'd': return i + 2;
+        default: return i + 1;
+        }
+    }
+    std::string_view string(std::size_t i) const noexcept {
+        const std::uint8_t* start = strings + payload(i);
+        std::uint32_t length;
+        std::memcpy(&length, start, sizeof length);
+        return std::string_view(reinterpret_cast<const char*>(start + sizeof length), length);
+    }
+    // The element count of the array or object at i.
+    std::size_t count(std::size_t i) const noexcept;
 };
 } // namespace detail
 
@@ -31,27 +62,71 @@ struct JSONHandle {
 class JSONValue {
 public:
     JSONValue() noexcept = default;
+    JSONValue(const detail::JSONTape* tape, std::size_t index) noexcept : tape_(tape), index_(index) {}
 
-    bool isPresent() const noexcept { return present_; }
-    explicit operator bool() const noexcept { return present_; }
+    bool isPresent() const noexcept { return tape_ != nullptr; }
+    explicit operator bool() const noexcept { return isPresent(); }
 
     // The kind of a present value; an absent value reports null (check isPresent first).
-    JSONKind kind() const noexcept;
-    bool isNull() const noexcept { return present_ && kind() == JSONKind::null; }
-    bool isBool() const noexcept { return present_ && kind() == JSONKind::boolean; }
-    bool isNumber() const noexcept;
+    JSONKind kind() const noexcept {
+        switch (type()) {
+        case '[': return JSONKind::array;
+        case '{': return JSONKind::object;
+        case 'l': return JSONKind::int64;
+        case 'u': return JSONKind::uint64;
+        case 'd': return JSONKind::double_;
+        case '"': return JSONKind::string;
+        case 't':
+        case 'f': return JSONKind::boolean;
+        default: return JSONKind::null;
+        }
+    }
+    bool isNull() const noexcept { return type() == 'n'; }
+    bool isBool() const noexcept { return type() == 't' || type() == 'f'; }
+    bool isNumber() const noexcept { return type() == 'l' || type() == 'u' || type() == 'd'; }
     // An integer literal of the document (int64 or uint64 kind); 3.0 is a double, not an integer.
-    bool isInteger() const noexcept;
-    bool isString() const noexcept { return present_ && kind() == JSONKind::string; }
-    bool isArray() const noexcept { return present_ && kind() == JSONKind::array; }
-    bool isObject() const noexcept { return present_ && kind() == JSONKind::object; }
+    bool isInteger() const noexcept { return type() == 'l' || type() == 'u'; }
+    bool isString() const noexcept { return type() == '"'; }
+    bool isArray() const noexcept { return type() == '['; }
+    bool isObject() const noexcept { return type() == '{'; }
 
     // Strict reads: none when the kind differs (no coercion between booleans and numbers).
-    std::optional<bool> boolValue() const noexcept;
-    std::optional<std::int64_t> int64Value() const noexcept;   // int64 kind, or uint64 that fits
-    std::optional<std::uint64_t> uint64Value() const noexcept; // uint64 kind, or int64 >= 0
-    std::optional<double> doubleValue() const noexcept;        // any number, converted
-    std::optional<std::string_view> stringValue() const noexcept;
+    std::optional<bool> boolValue() const noexcept {
+        if (type() == 't') return true;
+        if (type() == 'f') return false;
+        return std::nullopt;
+    }
+    // int64 kind, or uint64 that fits
+    std::optional<std::int64_t> int64Value() const noexcept {
+        if (type() == 'l') return tape_->number<std::int64_t>(index_);
+        if (type() == 'u') {
+            const auto u = tape_->number<std::uint64_t>(index_);
+            if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
+        }
+        return std::nullopt;
+    }
+    // uint64 kind, or int64 >= 0
+    std::optional<std::uint64_t> uint64Value() const noexcept {
+        if (type() == 'u') return tape_->number<std::uint64_t>(index_);
+        if (type() == 'l') {
+            const auto i = tape_->number<std::int64_t>(index_);
+            if (i >= 0) return static_cast<std::uint64_t>(i);
+        }
+        return std::nullopt;
+    }
+    // any number, converted
+    std::optional<double> doubleValue() const noexcept {
+        switch (type()) {
+        case 'd': return tape_->number<double>(index_);
+        case 'l': return static_cast<double>(tape_->number<std::int64_t>(index_));
+        case 'u': return static_cast<double>(tape_->number<std::uint64_t>(index_));
+        default: return std::nullopt;
+        }
+    }
+    std::optional<std::string_view> stringValue() const noexcept {
+        if (type() != '"') return std::nullopt;
+        return tape_->string(index_);
+    }
     std::optional<JSONArray> arrayValue() const noexcept;
     std::optional<JSONObject> objectValue() const noexcept;
     // The same as views that are empty for a value of another kind: safe to iterate directly,
@@ -65,13 +140,10 @@ public:
     JSONValue operator[](std::string_view key) const noexcept;
 
 private:
-    friend class JSONArray;
-    friend class JSONObject;
-    friend class JSONDocument;
-    friend struct JSONAccess;
+    char type() const noexcept { return tape_ ? tape_->type(index_) : '\0'; }
 
-    detail::JSONHandle handle_{};
-    bool present_ = false;
+    const detail::JSONTape* tape_ = nullptr;
+    std::size_t index_ = 0;
 };
 
 struct JSONMember {
@@ -91,34 +163,47 @@ public:
         using reference = JSONValue;
 
         iterator() noexcept = default;
-        JSONValue operator*() const noexcept;
-        iterator& operator++() noexcept;
+        JSONValue operator*() const noexcept { return JSONValue(tape_, index_); }
+        iterator& operator++() noexcept {
+            index_ = tape_->after(index_);
+            return *this;
+        }
         iterator operator++(int) noexcept {
             iterator old = *this;
             ++*this;
             return old;
         }
-        bool operator==(const iterator& other) const noexcept;
+        bool operator==(const iterator& other) const noexcept { return index_ == other.index_; }
 
     private:
         friend class JSONArray;
-        friend struct JSONAccess;
-        detail::JSONHandle handle_{};
+        iterator(const detail::JSONTape* tape, std::size_t index) noexcept : tape_(tape), index_(index) {}
+        const detail::JSONTape* tape_ = nullptr;
+        std::size_t index_ = 0;
     };
 
-    std::size_t size() const noexcept;
+    JSONArray() noexcept = default;
+
+    std::size_t size() const noexcept { return tape_ ? tape_->count(index_) : 0; }
     bool empty() const noexcept { return begin() == end(); }
-    iterator begin() const noexcept;
-    iterator end() const noexcept;
+    iterator begin() const noexcept { return tape_ ? iterator(tape_, index_ + 1) : iterator(); }
+    iterator end() const noexcept {
+        return tape_ ? iterator(tape_, static_cast<std::uint32_t>(tape_->words[index_]) - 1) : iterator();
+    }
 
     // Linear in the index: walk with iterators where order allows.
-    JSONValue at(std::size_t index) const noexcept;
+    JSONValue at(std::size_t index) const noexcept {
+        for (const JSONValue value : *this) {
+            if (index-- == 0) return value;
+        }
+        return {};
+    }
 
 private:
     friend class JSONValue;
-    friend struct JSONAccess;
-    detail::JSONHandle handle_{};
-    bool present_ = false;
+    JSONArray(const detail::JSONTape* tape, std::size_t index) noexcept : tape_(tape), index_(index) {}
+    const detail::JSONTape* tape_ = nullptr;
+    std::size_t index_ = 0;
 };
 
 // An object of a document (a default-constructed one is empty). Members iterate in document order, duplicates included; a lookup by
@@ -134,35 +219,68 @@ public:
         using reference = JSONMember;
 
         iterator() noexcept = default;
-        JSONMember operator*() const noexcept;
-        iterator& operator++() noexcept;
+        JSONMember operator*() const noexcept {
+            return JSONMember{tape_->string(index_), JSONValue(tape_, index_ + 1)};
+        }
+        iterator& operator++() noexcept {
+            index_ = tape_->after(index_ + 1);
+            return *this;
+        }
         iterator operator++(int) noexcept {
             iterator old = *this;
             ++*this;
             return old;
         }
-        bool operator==(const iterator& other) const noexcept;
+        bool operator==(const iterator& other) const noexcept { return index_ == other.index_; }
 
     private:
         friend class JSONObject;
-        friend struct JSONAccess;
-        detail::JSONHandle handle_{};
+        iterator(const detail::JSONTape* tape, std::size_t index) noexcept : tape_(tape), index_(index) {}
+        const detail::JSONTape* tape_ = nullptr;
+        std::size_t index_ = 0;
     };
 
-    std::size_t size() const noexcept;
+    JSONObject() noexcept = default;
+
+    std::size_t size() const noexcept { return tape_ ? tape_->count(index_) : 0; }
     bool empty() const noexcept { return begin() == end(); }
-    iterator begin() const noexcept;
-    iterator end() const noexcept;
+    iterator begin() const noexcept { return tape_ ? iterator(tape_, index_ + 1) : iterator(); }
+    iterator end() const noexcept {
+        return tape_ ? iterator(tape_, static_cast<std::uint32_t>(tape_->words[index_]) - 1) : iterator();
+    }
 
     // Absent when the key is missing.
-    JSONValue find(std::string_view key) const noexcept;
+    JSONValue find(std::string_view key) const noexcept {
+        for (const JSONMember member : *this) {
+            if (member.key == key) return member.value;
+        }
+        return {};
+    }
     bool contains(std::string_view key) const noexcept { return find(key).isPresent(); }
 
 private:
     friend class JSONValue;
-    friend struct JSONAccess;
-    detail::JSONHandle handle_{};
-    bool present_ = false;
+    JSONObject(const detail::JSONTape* tape, std::size_t index) noexcept : tape_(tape), index_(index) {}
+    const detail::JSONTape* tape_ = nullptr;
+    std::size_t index_ = 0;
 };
+
+inline std::optional<JSONArray> JSONValue::arrayValue() const noexcept {
+    if (type() != '[') return std::nullopt;
+    return JSONArray(tape_, index_);
+}
+
+inline std::optional<JSONObject> JSONValue::objectValue() const noexcept {
+    if (type() != '{') return std::nullopt;
+    return JSONObject(tape_, index_);
+}
+
+inline JSONArray JSONValue::elements() const noexcept { return arrayValue().value_or(JSONArray{}); }
+
+inline JSONObject JSONValue::members() const noexcept { return objectValue().value_or(JSONObject{}); }
+
+inline JSONValue JSONValue::operator[](std::string_view key) const noexcept {
+    return members().find(key);
+}
 
 } // namespace tavelo

@@ -76,6 +76,17 @@ TEST(JSONDocument, IteratesInDocumentOrderAndFirstRepeatedKeyWins) {
     EXPECT_EQ(doc.root().members().size(), 3u);
 }
 
+// The parser keeps counts in 24 bits; larger arrays still report their true size.
+TEST(JSONDocument, CountsArraysBeyondTheParsersCountField) {
+    const std::size_t n = (std::size_t{1} << 24) + 2;
+    std::string text = "[";
+    text.reserve(2 * n + 1);
+    for (std::size_t i = 0; i < n; ++i) text += i ? ",0" : "0";
+    text += "]";
+    const auto doc = JSONDocument::parse(text);
+    EXPECT_EQ(doc.root().elements().size(), n);
+}
+
 TEST(JSONDocument, OwnsItsValuesAfterTheInputAndTheParserMoveOn) {
     std::string text = R"({"name": "first"})";
     JSONDocument first = JSONDocument::parse(text);
