@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/quartzcore/CAAnimation.hpp"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tavelo {
+
+enum class CACalculationMode { linear, discrete, paced, cubic, cubicPaced };
+
+inline constexpr std::string_view kCAAnimationLinear = "linear";
+inline constexpr std::string_view kCAAnimationDiscrete = "discrete";
+inline constexpr std::string_view kCAAnimationPaced = "paced";
+inline constexpr std::string_view kCAAnimationCubic = "cubic";
+inline constexpr std::string_view kCAAnimationCubicPaced = "cubicPaced";
+
+std::optional<CACalculationMode> calculationModeFromRaw(std::string_view raw) noexcept;
+std::string_view raw(CACalculationMode mode) noexcept;
+
+// Steps through `values`, or along `path` when one is set (its points are the keyframes).
+class CAKeyframeAnimation : public CAPropertyAnimation {
+public:
+    CAValueArray values;
+    CGPathRef path;
+    // Fractions of the duration, one per keyframe; empty spaces the keyframes evenly.
+    std::vector<double> keyTimes;
+    // One per segment; a missing or null entry is linear.
+    std::vector<std::shared_ptr<const CAMediaTimingFunction>> timingFunctions;
+    CACalculationMode calculationMode = CACalculationMode::linear;
+
+    static std::shared_ptr<CAKeyframeAnimation> make(std::string keyPath = {});
+
+    explicit CAKeyframeAnimation(std::string keyPath = {})
+        : CAPropertyAnimation(std::move(keyPath)) {}
+    CAKeyframeAnimation(const CAKeyframeAnimation&) = default;
+
+    std::shared_ptr<CAAnimation> copy() const override;
+
+    // The value at progress u (a fraction of the duration), or nil without keyframes.
+    CAValue valueAt(double progress) const;
+
+protected:
+    void applySample(const CATimingSample& sample, double progress,
+                     CALayer& presentation) const override;
+};
+
+} // namespace tavelo
