@@ -127,8 +127,9 @@ std::optional<CATimingSample> sampleTiming(const CAMediaTiming& timing, double p
     if (isEndlessReversed(timing)) {
         if (time > 0) {
             // Before its begin time: it holds the state it will start from.
-            return fillsForwards(timing.fillMode) ? std::optional(finalState(timing, true))
-                                                  : std::nullopt;
+            return fillsForwards(timing.fillMode)
+                       ? std::optional(sampleInCycle(timing, cycle, true))
+                       : std::nullopt;
         }
         if (std::isinf(time)) {
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/quartzcore/CAMediaTimingFunction.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 namespace tavelo {
@@ -71,12 +72,12 @@ double CAMediaTimingFunction::solveParameter(double x) const noexcept {
         const double discriminant = b * b - 4.0 * a * c;
         if (discriminant >= 0.0) {
             const double root = std::sqrt(discriminant);
-            addCut((-b - root) / (2.0 * a));
-            addCut((-b + root) / (2.0 * a));
+            const double r1 = (-b - root) / (2.0 * a), r2 = (-b + root) / (2.0 * a);
+            addCut(std::min(r1, r2));
+            addCut(std::max(r1, r2));
         }
     }
     cuts[count++] = 1.0;
-    std::sort(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(count));
     for (std::size_t i = count - 1; i > 0; --i) {
         double lo = cuts[i - 1], hi = cuts[i];
         double flo = bezier(p1, p2, lo) - x, fhi = bezier(p1, p2, hi) - x;

@@ -1,5 +1,7 @@
 #include "platform/quartzcore/CAValue.hpp"
 
+#include "platform/quartzcore/CATransform3DDecomposition.hpp"
+
 #include <array>
 #include <type_traits>
 
@@ -20,15 +22,6 @@ CGSize lerp(CGSize a, CGSize b, double t) noexcept {
 
 CGRect lerp(const CGRect& a, const CGRect& b, double t) noexcept {
     return {lerp(a.origin, b.origin, t), lerp(a.size, b.size, t)};
-}
-
-CATransform3D interpolateTransform(const CATransform3D& a, const CATransform3D& b, double t) noexcept {
-    CATransform3D r;
-    const double* pa = &a.m11;
-    const double* pb = &b.m11;
-    double* pr = &r.m11;
-    for (int i = 0; i < 16; ++i) pr[i] = lerp(pa[i], pb[i], t);
-    return r;
 }
 
 std::optional<CGColorRef> interpolateColors(const CGColorRef& a, const CGColorRef& b, double t) {
@@ -146,7 +139,7 @@ std::optional<CAValue> interpolateSameKind(const CAValue& from, const CAValue& t
                           std::is_same_v<T, CGSize> || std::is_same_v<T, CGRect>) {
                 return CAValue(lerp(a, b, t));
             } else if constexpr (std::is_same_v<T, CATransform3D>) {
-                return CAValue(interpolateTransform(a, b, t));
+                return CAValue(CATransform3DInterpolate(a, b, t));
             } else if constexpr (std::is_same_v<T, CGColorRef>) {
                 auto color = interpolateColors(a, b, t);
                 return color ? std::optional(CAValue(*color)) : std::nullopt;

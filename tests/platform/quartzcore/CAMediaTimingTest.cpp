@@ -1,0 +1,136 @@
+#include "platform/quartzcore/CAMediaTiming.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace tavelo {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct TimingCase {
+    std::string name;
+    CAMediaTiming timing;
+    double parentTime;
+    std::optional<double> progress; // none: the timing does not apply
+};
+
+CAMediaTiming timing(double duration, float speed = 1, double offset = 0, float repeat = 0,
+                     bool autoreverses = false, CAFillMode fill = CAFillMode::removed,
+                     double begin = 0) {
+    CAMediaTiming t;
+    t.duration = duration;
+    t.speed = speed;
+    t.timeOffset = offset;
+    t.repeatCount = repeat;
+    t.autoreverses = autoreverses;
+    t.fillMode = fill;
+    t.beginTime = begin;
+    return t;
+}
+
+class CAMediaTimingTable : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(CAMediaTimingTable, Progress) {
+    const TimingCase& c = GetParam();
+    const auto sample = sampleTiming(c.timing, c.parentTime);
+    ASSERT_EQ(sample.has_value(), c.progress.has_value());
+    if (c.progress) {
+        EXPECT_NEAR(sample->progress, *c.progress, 1e-12);
+    }
+}
+
+using F = CAFillMode;
+const float kForever = kCARepeatForever;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CAMediaTimingTable,
+    ::testing::Values(
+        TimingCase{"Middle", timing(2), 1, 0.5},
+        TimingCase{"Begin", timing(2), 0, 0.0},
+        TimingCase{"EndIsInclusive", timing(2), 2, 1.0},
+        TimingCase{"AfterEndRemoved", timing(2), 2.001, std::nullopt},
+        TimingCase{"AfterEndForwards", timing(2, 1, 0, 0, false, F::forwards), 9, 1.0},
+        TimingCase{"AfterEndBackwardsOnly", timing(2, 1, 0, 0, false, F::backwards), 9, std::nullopt},
+        TimingCase{"BeforeBeginRemoved", timing(2), -1, std::nullopt},
+        TimingCase{"BeforeBeginBackwards", timing(2, 1, 0, 0, false, F::backwards), -1, 0.0},
+        TimingCase{"BeforeBeginBoth", timing(2, 1, 0, 0, false, F::both), -1, 0.0},
+        TimingCase{"BeforeBeginForwardsOnly", timing(2, 1, 0, 0, false, F::forwards), -1, std::nullopt},
+        TimingCase{"BeginTime", timing(2, 1, 0, 0, false, F::removed, 5), 6, 0.5},
+        TimingCase{"TimeOffset", timing(2, 1, 0.5), 1, 0.75},
+        TimingCase{"DoubleSpeed", timing(2, 2), 0.5, 0.5},
+        // Reversed without an offset: starts at its end and runs back to its start.
+        TimingCase{"ReversedStartsAtEnd", timing(2, -1), 0, 1.0},
+        TimingCase{"ReversedMiddle", timing(2, -1), 0.5, 0.75},
+        TimingCase{"ReversedReachesStart", timing(2, -1), 2, 0.0},
+        TimingCase{"ReversedAfterRemoved", timing(2, -1), 2.5, std::nullopt},
+        TimingCase{"ReversedAfterBoth", timing(2, -1, 0, 0, false, F::both), 3, 0.0},
+        TimingCase{"ReversedBeforeBoth", timing(2, -1, 0, 0, false, F::both), -1, 1.0},
+        // Reversed with an offset: the plain formula, offset − elapsed.
+        TimingCase{"ReversedWithOffset", timing(2, -1, 1.5), 0.5, 0.5},
+        TimingCase{"PausedShowsOffset", timing(2, 0, 0.5), 100, 0.25},
+        TimingCase{"PausedAtStart", timing(2, 0), -100, 0.0},
+        TimingCase{"RepeatSecondIteration", timing(2, 1, 0, 2), 3, 0.5},
+        TimingCase{"RepeatBoundaryStartsOver", timing(2, 1, 0, 2), 2, 0.0},
+        TimingCase{"RepeatEnd", timing(2, 1, 0, 2), 4, 1.0},
+        TimingCase{"FractionalRepeatEnd", timing(2, 1, 0, 1.5f), 3, 0.5},
+        TimingCase{"FractionalRepeatFilled", timing(2, 1, 0, 1.5f, false, F::forwards), 4, 0.5},
+        TimingCase{"NegativeRepeatPlaysOnce", timing(2, 1, 0, -3), 3, std::nullopt},
+        TimingCase{"AutoreverseOut", timing(2, 1, 0, 0, true), 1, 0.5},
+        TimingCase{"AutoreverseTurn", timing(2, 1, 0, 0, true), 2, 1.0},
+        TimingCase{"AutoreverseBack", timing(2, 1, 0, 0, true), 3, 0.5},
+        TimingCase{"AutoreverseEndsAtStart", timing(2, 1, 0, 0, true), 4, 0.0},
+        TimingCase{"AutoreverseHalfRepeatEndsAtTurn", timing(2, 1, 0, 1.5f, true), 6, 1.0},
+        TimingCase{"AutoreverseFilledAtStart", timing(2, 1, 0, 0, true, F::forwards), 5, 0.0},
+        TimingCase{"Endless", timing(2, 1, 0, kForever), 1e9 + 1, 0.5},
+        TimingCase{"EndlessInfiniteRepeat", timing(2, 1, 0, std::numeric_limits<float>::infinity()), 7, 0.5},
+        TimingCase{"EndlessReversed", timing(2, -1, 0, kForever), 0.5, 0.75},
+        TimingCase{"EndlessReversedBeforeBoth", timing(2, -1, 0, kForever, false, F::both), -1, 1.0},
+        TimingCase{"EndlessInfiniteTime", timing(2, 1, 0, kForever), kInf, std::nullopt},
+        // A zero duration is a zero-length interval showing the end state.
+        TimingCase{"ZeroDurationAtBegin", timing(0), 0, 1.0},
+        TimingCase{"ZeroDurationAfterRemoved", timing(0), 1, std::nullopt},
+        TimingCase{"ZeroDurationAfterForwards", timing(0, 1, 0, 0, false, F::forwards), 1, 1.0},
+        TimingCase{"ZeroDurationBeforeBackwards", timing(0, 1, 0, 0, false, F::backwards), -1, 0.0},
+        TimingCase{"ZeroDurationAutoreverse", timing(0, 1, 0, 0, true), 0, 0.0},
+        TimingCase{"ZeroDurationEndless", timing(0, 1, 0, kForever, false, F::both), 5, 1.0},
+        TimingCase{"NaNDurationIsZero", timing(kNaN, 1, 0, 0, false, F::both), 5, 1.0},
+        TimingCase{"NaNParentTime", timing(2, 1, 0, 0, false, F::both), kNaN, std::nullopt},
+        TimingCase{"NaNSpeed", timing(2, std::numeric_limits<float>::quiet_NaN()), 1, std::nullopt},
+        TimingCase{"HugeBeginTime", timing(2, 1, 0, 0, false, F::both, 1e300), 0, 0.0},
+        TimingCase{"HugeDuration", timing(1e300), 5e299, 0.5}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CAMediaTiming, ActiveDurationAndEndlessness) {
+    EXPECT_EQ(activeDuration(timing(2)), 2);
+    EXPECT_EQ(activeDuration(timing(2, 1, 0, 2.5f, true)), 10);
+    EXPECT_EQ(activeDuration(timing(2, 1, 0, kForever)), kInf);
+    EXPECT_EQ(activeDuration(timing(0, 1, 0, kForever)), 0);
+    EXPECT_EQ(activeDuration(timing(-3)), 0);
+}
+
+TEST(CAMediaTiming, FinishesAtTheFarEndInItsDirection) {
+    EXPECT_FALSE(hasFinished(timing(2), 1.999));
+    EXPECT_TRUE(hasFinished(timing(2), 2));
+    EXPECT_TRUE(hasFinished(timing(2, -1), 2));
+    EXPECT_FALSE(hasFinished(timing(2, -1), 1));
+    EXPECT_TRUE(hasFinished(timing(0), 0));
+    EXPECT_FALSE(hasFinished(timing(2, 0, 5), 100));
+    EXPECT_FALSE(hasFinished(timing(2, 1, 0, kForever), 1e12));
+    EXPECT_FALSE(hasFinished(timing(2, 1, 0, 0, false, F::removed, 0), kNaN));
+}
+
+TEST(CAMediaTiming, FillModeNames) {
+    for (auto mode : {F::removed, F::forwards, F::backwards, F::both}) {
+        EXPECT_EQ(fillModeFromRaw(raw(mode)), mode);
+    }
+    EXPECT_EQ(fillModeFromRaw("sideways"), std::nullopt);
+}
+
+} // namespace
+} // namespace tavelo
