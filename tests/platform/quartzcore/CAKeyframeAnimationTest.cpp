@@ -1,0 +1,126 @@
+#include "platform/quartzcore/CAKeyframeAnimation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tavelo {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct KeyframeCase {
+    std::string name;
+    CACalculationMode mode;
+    CAValueArray values;
+    std::vector<double> keyTimes;
+    double progress;
+    CAValue expected;
+};
+
+class CAKeyframeValues : public ::testing::TestWithParam<KeyframeCase> {};
+
+TEST_P(CAKeyframeValues, ValueAtProgress) {
+    const KeyframeCase& c = GetParam();
+    CAKeyframeAnimation animation("opacity");
+    animation.calculationMode = c.mode;
+    animation.values = c.values;
+    animation.keyTimes = c.keyTimes;
+    const CAValue value = animation.valueAt(c.progress);
+    const auto* got = value.get<double>();
+    const auto* want = c.expected.get<double>();
+    ASSERT_EQ(got == nullptr, want == nullptr);
+    if (got) {
+        EXPECT_NEAR(*got, *want, 1e-12);
+    }
+}
+
+using M = CACalculationMode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CAKeyframeValues,
+    ::testing::Values(
+        KeyframeCase{"LinearEven", M::linear, {0.0, 10.0, 30.0}, {}, 0.75, 20.0},
+        KeyframeCase{"LinearKeyTimes", M::linear, {0.0, 10.0, 30.0}, {0, 0.8, 1}, 0.4, 5.0},
+        KeyframeCase{"LinearBeforeFirstKey", M::linear, {1.0, 2.0}, {0.5, 1}, 0.2, 1.0},
+        KeyframeCase{"LinearAfterLastKey", M::linear, {1.0, 2.0}, {0, 0.5}, 0.9, 2.0},
+        KeyframeCase{"LinearAtKey", M::linear, {1.0, 2.0, 3.0}, {0, 0.5, 1}, 0.5, 2.0},
+        KeyframeCase{"LinearEnd", M::linear, {1.0, 2.0, 3.0}, {0, 0.5, 1}, 1.0, 3.0},
+        // Equal key times: the later keyframe wins.
+        KeyframeCase{"ZeroLengthSegment", M::linear, {1.0, 2.0, 3.0, 4.0}, {0, 0.5, 0.5, 1}, 0.5, 3.0},
+        // Not ascending: the last key at or below u starts the segment.
+        KeyframeCase{"NotAscending", M::linear, {0.0, 10.0, 20.0, 30.0}, {0, 0.8, 0.5, 1}, 0.6, 22.0},
+        KeyframeCase{"NaNKeySkipped", M::linear, {0.0, 10.0, 20.0}, {0, kNaN, 1}, 0.5, 10.0},
+        KeyframeCase{"AllNaNGivesFirst", M::linear, {4.0, 5.0}, {kNaN, kNaN}, 0.5, 4.0},
+        KeyframeCase{"MoreValuesThanKeys", M::linear, {0.0, 10.0, 99.0}, {0, 1}, 0.5, 5.0},
+        KeyframeCase{"MoreKeysThanValues", M::linear, {0.0, 10.0}, {0, 0.5, 1}, 0.75, 10.0},
+        KeyframeCase{"NoValues", M::linear, {}, {0, 1}, 0.5, CAValue()},
+        KeyframeCase{"OneValue", M::linear, {7.0}, {}, 0.5, 7.0},
+        KeyframeCase{"DiscreteEven", M::discrete, {1.0, 2.0, 3.0}, {}, 0.5, 2.0},
+        KeyframeCase{"DiscreteHoldsUntilNextKey", M::discrete, {1.0, 2.0}, {0, 0.5, 1}, 0.49, 1.0},
+        KeyframeCase{"DiscreteAtKey", M::discrete, {1.0, 2.0}, {0, 0.5, 1}, 0.5, 2.0},
+        KeyframeCase{"DiscreteEnd", M::discrete, {1.0, 2.0}, {0, 0.5, 1}, 1.0, 2.0},
+        KeyframeCase{"CubicPlaysLinear", M::cubic, {0.0, 10.0}, {}, 0.3, 3.0},
+        KeyframeCase{"PacedPlaysLinear", M::paced, {0.0, 10.0}, {}, 0.3, 3.0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CAKeyframeAnimation, SegmentTimingFunctions) {
+    CAKeyframeAnimation animation("opacity");
+    animation.values = {0.0, 10.0, 20.0};
+    animation.timingFunctions = {CAMediaTimingFunction::make(0.5f, 0.0f, 1.0f, 0.5f), nullptr};
+    const double eased = std::get<double>(animation.valueAt(0.25).storage);
+    EXPECT_LT(eased, 5.0);
+    EXPECT_NEAR(std::get<double>(animation.valueAt(0.75).storage), 15.0, 1e-12);
+    // Discrete mode ignores them.
+    animation.calculationMode = CACalculationMode::discrete;
+    EXPECT_EQ(animation.valueAt(0.4), CAValue(10.0));
+}
+
+CGPathRef motionPath() {
+    auto path = CGMutablePath::make();
+    path->move({0, 0});
+    path->addLine({10, 0});
+    path->addCurve({10, 10}, {20, 0}, {20, 10});
+    path->closeSubpath();
+    return path->copy();
+}
+
+TEST(CAKeyframeAnimation, PathPointsAreTheKeyframesAndCloseIsIgnored) {
+    CAKeyframeAnimation animation("transform.translation");
+    animation.path = motionPath();
+    // Three points, evenly spaced: the close would have sent the end back to (0, 0).
+    EXPECT_EQ(animation.valueAt(0), CAValue(CGPoint{0, 0}));
+    EXPECT_EQ(animation.valueAt(0.25), CAValue(CGPoint{5, 0}));
+    EXPECT_EQ(animation.valueAt(1), CAValue(CGPoint{10, 10}));
+    // Within the cubic the Bézier parameter is the progress: t = 0.5.
+    EXPECT_EQ(animation.valueAt(0.75), CAValue(CGPoint{17.5, 5}));
+}
+
+TEST(CAKeyframeAnimation, PathKeyTimesNeedNotSpanTheUnitRange) {
+    CAKeyframeAnimation animation("transform.translation");
+    animation.path = motionPath();
+    animation.keyTimes = {0.25, 0.5, 0.75};
+    EXPECT_EQ(animation.valueAt(0.1), CAValue(CGPoint{0, 0}));
+    EXPECT_EQ(animation.valueAt(0.375), CAValue(CGPoint{5, 0}));
+    EXPECT_EQ(animation.valueAt(0.9), CAValue(CGPoint{10, 10}));
+    animation.calculationMode = CACalculationMode::discrete;
+    EXPECT_EQ(animation.valueAt(0.6), CAValue(CGPoint{10, 0}));
+}
+
+TEST(CAKeyframeAnimation, EmptyPathGivesNoValue) {
+    CAKeyframeAnimation animation("transform.translation");
+    animation.path = CGMutablePath::make()->copy();
+    EXPECT_TRUE(animation.valueAt(0.5).isNil());
+}
+
+TEST(CAKeyframeAnimation, CalculationModeNames) {
+    for (auto mode : {M::linear, M::discrete, M::paced, M::cubic, M::cubicPaced}) {
+        EXPECT_EQ(calculationModeFromRaw(raw(mode)), mode);
+    }
+    EXPECT_EQ(calculationModeFromRaw("smooth"), std::nullopt);
+}
+
+} // namespace
+} // namespace tavelo
