@@ -238,9 +238,7 @@ void CALayer::setBeginTime(double time) {
 // Tree.
 
 bool CALayer::isAncestorOrSelf(const CALayer* layer) const noexcept {
-    std::size_t depth = 0;
-    for (const CALayer* node = this; node && depth <= kMaxAncestorDepth;
-         node = node->timeParent(), ++depth) {
+    for (const CALayer* node = this; node; node = node->timeParent()) {
         if (node == layer) return true;
     }
     return false;
@@ -666,8 +664,7 @@ const CALayer* CALayer::timeParent() const noexcept {
 
 double CALayer::localTimeFromMedia(double mediaTime) const {
     std::vector<const CALayer*> chain;
-    for (const CALayer* node = this; node && chain.size() <= kMaxAncestorDepth;
-         node = node->timeParent()) {
+    for (const CALayer* node = this; node; node = node->timeParent()) {
         chain.push_back(node);
     }
     double time = mediaTime;
@@ -682,9 +679,7 @@ double CALayer::localTimeFromMedia(double mediaTime) const {
 // A paused layer (speed 0) has no way back: its local times map to its begin time.
 double CALayer::mediaTimeFromLocal(double localTime) const {
     double time = localTime;
-    std::size_t depth = 0;
-    for (const CALayer* node = this; node && depth <= kMaxAncestorDepth;
-         node = node->timeParent(), ++depth) {
+    for (const CALayer* node = this; node; node = node->timeParent()) {
         time = node->speed_ == 0 ? node->beginTime_
                                  : (time - node->timeOffset_) / node->speed_ + node->beginTime_;
     }
@@ -715,9 +710,7 @@ CATransform3D CALayer::toParent() const noexcept {
 
 CATransform3D CALayer::toRootSpace() const noexcept {
     CATransform3D m = CATransform3DIdentity;
-    std::size_t depth = 0;
-    for (const CALayer* node = this; node && depth <= kMaxAncestorDepth;
-         node = node->timeParent(), ++depth) {
+    for (const CALayer* node = this; node; node = node->timeParent()) {
         m = CATransform3DConcat(m, node->toParent());
     }
     return m;

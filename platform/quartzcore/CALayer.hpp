@@ -32,8 +32,6 @@ public:
 
     // Attached animations per layer; adding more drops the oldest.
     static constexpr std::size_t kMaxAnimations = 4096;
-    // Layers between a layer and its root that time and geometry conversion follow.
-    static constexpr std::size_t kMaxAncestorDepth = 4096;
 
     using Actions = std::map<std::string, std::shared_ptr<CAAnimation>, std::less<>>;
 

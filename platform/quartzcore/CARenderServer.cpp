@@ -22,8 +22,7 @@ std::vector<std::shared_ptr<CALayer>> CARenderServer::snapshot() const {
     for (const auto& root : roots_) {
         const std::size_t start = layers.size();
         layers.push_back(root);
-        for (std::size_t i = start; i < layers.size() && layers.size() - start < kMaxLayersPerTree;
-             ++i) {
+        for (std::size_t i = start; i < layers.size(); ++i) {
             const auto layer = layers[i];
             if (layer->mask()) layers.push_back(layer->mask());
             for (const auto& sublayer : layer->sublayers()) {

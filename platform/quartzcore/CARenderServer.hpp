@@ -16,8 +16,6 @@ class CARenderServer {
 public:
     // Display rounds per tick: displaying may mark further layers, up to this many times.
     static constexpr std::size_t kMaxDisplayRounds = 16;
-    // Layers visited per tree and tick; deeper or larger trees are cut off.
-    static constexpr std::size_t kMaxLayersPerTree = 1 << 20;
 
     void attach(std::shared_ptr<CALayer> root);
     void detach(const std::shared_ptr<CALayer>& root);

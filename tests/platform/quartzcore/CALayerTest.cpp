@@ -308,6 +308,19 @@ TEST_F(CALayerTest, ActionsDictionaryEntries) {
     EXPECT_EQ(layer->animationKeys(), (std::vector<std::string>{"opacity"}));
 }
 
+TEST_F(CALayerTest, TransactionsNestAndFoldBeyondTheLimit) {
+    const std::size_t deep = CATransaction::kMaxNestingDepth + 10;
+    for (std::size_t i = 0; i < deep; ++i) CATransaction::begin();
+    EXPECT_EQ(CATransaction::depth(), deep);
+    CATransaction::setDisableActions(true);
+    for (std::size_t i = 0; i < deep; ++i) CATransaction::commit();
+    EXPECT_EQ(CATransaction::depth(), 0u);
+    EXPECT_FALSE(CATransaction::disableActions());
+    // An unbalanced commit acts as a flush.
+    CATransaction::commit();
+    EXPECT_EQ(CATransaction::depth(), 0u);
+}
+
 TEST_F(CALayerTest, AnimationCountIsBounded) {
     auto layer = CALayer::make();
     auto animation = CABasicAnimation::make("opacity");
