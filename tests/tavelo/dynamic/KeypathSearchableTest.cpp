@@ -1,0 +1,148 @@
+#include "tavelo/dynamic/KeypathSearchable.hpp"
+
+#include "tavelo/dynamic/AnimatorNode.hpp"
+#include "tavelo/dynamic/AnyNodeProperty.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tavelo {
+namespace {
+
+struct Property : AnyNodeProperty {
+    explicit Property(std::string label) : label(std::move(label)) {}
+    std::string label;
+};
+
+// The fields of a fake searchable node; `Node` and `Animator` differ only in their base.
+struct Fields {
+    std::string name;
+    KeypathSearchable::Properties properties;
+    KeypathSearchable::Children children;
+};
+
+template <class Base>
+struct Fake : Base {
+    explicit Fake(Fields fields) : fields(std::move(fields)) {}
+    std::string keypathName() const override { return fields.name; }
+    KeypathSearchable::Properties keypathProperties() const override { return fields.properties; }
+    KeypathSearchable::Children childKeypaths() const override { return fields.children; }
+    std::shared_ptr<CALayer> keypathLayer() const override { return nullptr; }
+    Fields fields;
+};
+
+using Node = Fake<KeypathSearchable>;
+using Animator = Fake<AnimatorNode>;
+
+std::shared_ptr<Property> property(std::string label) {
+    return std::make_shared<Property>(std::move(label));
+}
+
+template <class T = Node>
+std::shared_ptr<T> node(std::string name, KeypathSearchable::Properties properties = {},
+                        KeypathSearchable::Children children = {}) {
+    return std::make_shared<T>(Fields{std::move(name), std::move(properties), std::move(children)});
+}
+
+std::vector<std::string> labels(const std::optional<std::vector<std::shared_ptr<AnyNodeProperty>>>& found) {
+    std::vector<std::string> result;
+    for (const auto& p : found.value_or(std::vector<std::shared_ptr<AnyNodeProperty>>{})) {
+        result.push_back(static_cast<const Property&>(*p).label);
+    }
+    return result;
+}
+
+std::vector<std::string> names(const std::optional<std::vector<std::shared_ptr<AnimatorNode>>>& found) {
+    std::vector<std::string> result;
+    for (const auto& n : found.value_or(std::vector<std::shared_ptr<AnimatorNode>>{})) {
+        result.push_back(n->keypathName());
+    }
+    return result;
+}
+
+using Labels = std::vector<std::string>;
+
+TEST(KeypathSearchable, AllKeypathsListsNodePropertiesThenChildren) {
+    auto b = node("B", {}, {node("C")});
+    auto a = node("A", {{"P", property("A.P")}, {"Q", property("A.Q")}}, {b});
+    EXPECT_EQ(a->allKeypaths(), (Labels{"A", "A.P", "A.Q", "A.B", "A.B.C"}));
+    EXPECT_EQ(b->allKeypaths(AnimationKeypath("Root.x")), (Labels{"Root.x.B", "Root.x.B.C"}));
+}
+
+// Layer { Color, Group 1 { Color, Fill 1 { Color } }, Fill 2 { Color } }
+class KeypathSearchTree : public testing::Test {
+protected:
+    std::shared_ptr<KeypathSearchable> tree = node(
+        "Layer", {{"Color", property("Layer")}},
+        {node("Group 1", {{"Color", property("Group 1")}}, {node("Fill 1", {{"Color", property("Fill 1")}})}),
+         node("Fill 2", {{"Color", property("Fill 2")}})});
+};
+
+TEST_F(KeypathSearchTree, NodeProperties) {
+    struct Case {
+        const char* keypath;
+        Labels found;
+    };
+    const Case cases[] = {
+        {"Layer.**.Color", {"Layer", "Group 1", "Fill 1", "Fill 2"}},
+        {"Layer.*.Color", {"Group 1", "Fill 2"}},
+        {"Layer.Group 1.Fill 1.Color", {"Fill 1"}},
+        {"Layer.Color", {"Layer"}},
+        {"**.Fill*.Color", {"Fill 1", "Fill 2"}},
+        {"**", {}},
+        {"Layer", {}},
+        {"Other.**.Color", {}},
+        {"Layer.Group 1.Opacity", {}},
+    };
+    for (const Case& c : cases) {
+        auto found = tree->nodeProperties(c.keypath);
+        EXPECT_EQ(labels(found), c.found) << c.keypath;
+        EXPECT_EQ(found.has_value(), !c.found.empty()) << c.keypath;
+    }
+}
+
+TEST_F(KeypathSearchTree, LayerStopsAtTheFirstMatchingSingleKey) {
+    // Fakes show no layer: a match answers "no layer" and the search stops there.
+    EXPECT_EQ(tree->layer("**"), nullptr);
+    EXPECT_EQ(tree->layer("Other.Fill 2"), nullptr);
+}
+
+TEST(KeypathSearchable, AnimatorNodes) {
+    // Root { Group 1 (animator) { Fill 1 (animator) }, Fill 1 (animator), Plain { Fill 1 (animator) } }
+    std::shared_ptr<KeypathSearchable> root = node(
+        "Root", {},
+        {node<Animator>("Group 1", {}, {node<Animator>("Fill 1")}), node<Animator>("Fill 1"),
+         node("Plain", {}, {node<Animator>("Fill 1")})});
+    struct Case {
+        const char* keypath;
+        Labels found;
+    };
+    const Case cases[] = {
+        {"Root.Group 1", {"Group 1"}},
+        {"Root.Group 1.Fill 1", {"Fill 1"}},
+        {"Root.*", {"Group 1", "Fill 1"}},
+        // Below a leading "**" every 'Fill 1' is reached by the descent and again because "**"
+        // also covers its parent: each of the three is listed twice.
+        {"**.Fill 1", Labels(6, "Fill 1")},
+        // Here the direct child 'Fill 1' is searched once: the doubling happens only where the
+        // searched keypath itself starts with "**".
+        {"Root.**.Fill 1", Labels(5, "Fill 1")},
+        {"Other.Group 1", {}},
+        {"Root", {}},
+    };
+    for (const Case& c : cases) {
+        auto found = animatorNodes(root, c.keypath);
+        EXPECT_EQ(names(found), c.found) << c.keypath;
+        EXPECT_EQ(found.has_value(), !c.found.empty()) << c.keypath;
+    }
+    EXPECT_FALSE(animatorNodes(root, AnimationKeypath(std::vector<std::string>{})).has_value());
+}
+
+TEST(KeypathSearchable, DoubleStarListsANodeNamedLikeTheNextKeyTwice) {
+    std::shared_ptr<KeypathSearchable> parent = node("Group 1", {}, {node<Animator>("Fill 1")});
+    EXPECT_EQ(names(animatorNodes(parent, "**.Fill 1")), (Labels{"Fill 1", "Fill 1"}));
+    std::shared_ptr<KeypathSearchable> lone = node<Animator>("Fill 1");
+    EXPECT_EQ(names(animatorNodes(lone, "Fill 1")), (Labels{"Fill 1"}));
+}
+
+} // namespace
+} // namespace tavelo
