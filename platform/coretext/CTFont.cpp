@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +32,22 @@ std::string stringProperty(FcPattern* pattern, const char* object) {
 std::mutex& fontconfigLock() {
     static std::mutex lock;
     return lock;
+}
+
+// Loads the configuration on first use and releases it at exit, so that leak checkers see a
+// clean process. Called under the lock.
+bool fontconfigReady() {
+    static const bool ready = [] {
+        if (!FcInit()) {
+            return false;
+        }
+        std::atexit([] {
+            std::lock_guard guard(fontconfigLock());
+            FcFini();
+        });
+        return true;
+    }();
+    return ready;
 }
 
 // The font of a matched or listed face; nothing when fontconfig gave no file.
@@ -84,7 +101,7 @@ CTFontRef CTFontCreateWithName(std::string_view name, CGFloat size) {
     std::string wanted(name.substr(0, name.find('\0')));
     const auto* text = reinterpret_cast<const FcChar8*>(wanted.c_str());
     std::lock_guard guard(fontconfigLock());
-    if (FcInit()) {
+    if (fontconfigReady()) {
         if (auto found = fontNamed(FC_POSTSCRIPT_NAME, text, size)) {
             return found;
         }
