@@ -1,0 +1,84 @@
+#include "platform/foundation/Bundle.hpp"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace tavelo {
+
+namespace {
+
+// A relative path that cannot leave the directory it is joined to by its own spelling.
+bool staysInside(std::string_view relative) {
+    if (relative.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    fs::path path(relative);
+    if (path.has_root_path()) {
+        return false;
+    }
+    for (const fs::path& component : path) {
+        if (component == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<Bundle> Bundle::make(std::string_view path) {
+    std::error_code error;
+    fs::path directory = fs::canonical(fs::path(path), error);
+    if (error || !fs::is_directory(directory, error)) {
+        return nullptr;
+    }
+    return std::shared_ptr<Bundle>(new Bundle(directory.string()));
+}
+
+std::shared_ptr<Bundle> Bundle::main() {
+    static const std::shared_ptr<Bundle> bundle = [] {
+        std::error_code error;
+        fs::path program = fs::read_symlink("/proc/self/exe", error);
+        std::shared_ptr<Bundle> made = error ? nullptr : make(program.parent_path().string());
+        return made ? made : std::shared_ptr<Bundle>(new Bundle(fs::current_path(error).string()));
+    }();
+    return bundle;
+}
+
+std::optional<std::string> Bundle::path(std::string_view name, std::optional<std::string_view> type,
+                                        std::optional<std::string_view> directory) const {
+    std::string file(name);
+    if (type && !type->empty()) {
+        file += '.';
+        file += *type;
+    }
+    std::string_view subdirectory = directory.value_or(std::string_view());
+    if (name.empty() || !staysInside(file) || !staysInside(subdirectory)) {
+        return std::nullopt;
+    }
+    fs::path root(_bundlePath);
+    fs::path candidate = root / fs::path(subdirectory) / fs::path(file);
+    std::error_code error;
+    fs::path resolved = fs::canonical(candidate, error);
+    if (error) {
+        return std::nullopt;
+    }
+    // Links may point anywhere: what counts is where the path ends up.
+    fs::path inside = resolved.lexically_relative(root);
+    if (inside.empty() || inside == "." || *inside.begin() == "..") {
+        return std::nullopt;
+    }
+    return candidate.lexically_normal().string();
+}
+
+std::optional<URL> Bundle::url(std::string_view name, std::optional<std::string_view> extension,
+                               std::optional<std::string_view> subdirectory) const {
+    std::optional<std::string> found = path(name, extension, subdirectory);
+    if (!found) {
+        return std::nullopt;
+    }
+    return URL::fileURL(*found);
+}
+
+} // namespace tavelo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/foundation/URL.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavelo {
+
+// A bundle of resources: a directory whose files are its resources. Lookups never reach outside
+// the directory: names and subdirectories that are absolute, hold a ".." component or a NUL, or
+// lead through a link to a place outside, find nothing. Bundles are compared as objects.
+class Bundle {
+public:
+    // The bundle over an existing directory; nothing when the path names no directory.
+    static std::shared_ptr<Bundle> make(std::string_view path);
+
+    // The directory that holds the running program; the same object on every call.
+    static std::shared_ptr<Bundle> main();
+
+    // The directory, absolute and with links resolved.
+    const std::string& bundlePath() const noexcept { return _bundlePath; }
+    URL bundleURL() const { return URL::fileURL(_bundlePath, true); }
+
+    // The path of the resource `name` (with the extension `type`, when given and not empty) in
+    // `directory` below the bundle (the bundle itself when absent or empty), when it exists.
+    std::optional<std::string> path(std::string_view name, std::optional<std::string_view> type = std::nullopt,
+                                    std::optional<std::string_view> directory = std::nullopt) const;
+
+    // The same lookup, answered as a file URL.
+    std::optional<URL> url(std::string_view name, std::optional<std::string_view> extension = std::nullopt,
+                           std::optional<std::string_view> subdirectory = std::nullopt) const;
+
+private:
+    explicit Bundle(std::string bundlePath) : _bundlePath(std::move(bundlePath)) {}
+
+    std::string _bundlePath;
+};
+
+} // namespace tavelo
