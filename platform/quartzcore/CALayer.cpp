@@ -87,15 +87,6 @@ CALayer::CALayer(InitLayer, const CALayer& layer)
     }
 }
 
-CALayer::~CALayer() {
-    for (const auto& sublayer : sublayers_) {
-        sublayer->superlayer_.reset();
-    }
-    if (mask_) {
-        mask_->maskedLayer_.reset();
-    }
-}
-
 std::shared_ptr<CALayer> CALayer::clonePresentation() const {
     return std::make_shared<CALayer>(InitLayer{}, *this);
 }

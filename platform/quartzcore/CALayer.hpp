@@ -20,7 +20,19 @@ namespace tavelo {
 class CGContext;
 class CGImage;
 
+// Contents gravities, as image providers name them.
 inline constexpr std::string_view kCAGravityResize = "resize";
+inline constexpr std::string_view kCAGravityResizeAspect = "resizeAspect";
+inline constexpr std::string_view kCAGravityResizeAspectFill = "resizeAspectFill";
+inline constexpr std::string_view kCAGravityCenter = "center";
+inline constexpr std::string_view kCAGravityTop = "top";
+inline constexpr std::string_view kCAGravityBottom = "bottom";
+inline constexpr std::string_view kCAGravityLeft = "left";
+inline constexpr std::string_view kCAGravityRight = "right";
+inline constexpr std::string_view kCAGravityTopLeft = "topLeft";
+inline constexpr std::string_view kCAGravityTopRight = "topRight";
+inline constexpr std::string_view kCAGravityBottomLeft = "bottomLeft";
+inline constexpr std::string_view kCAGravityBottomRight = "bottomRight";
 
 // A node of the layer tree: model values, sublayers, a mask and attached animations.
 // Held through shared_ptr (make or std::make_shared); the superlayer is weak, sublayers and
@@ -43,7 +55,7 @@ public:
     CALayer(InitLayer, const CALayer& layer);
     CALayer(const CALayer&) = delete;
     CALayer& operator=(const CALayer&) = delete;
-    virtual ~CALayer();
+    virtual ~CALayer() = default;
 
     // The per-class presentation copy: every subclass returns its own init(layer:).
     virtual std::shared_ptr<CALayer> clonePresentation() const;

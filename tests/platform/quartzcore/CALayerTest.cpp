@@ -3,6 +3,8 @@
 #include "platform/dispatch/MediaClock.hpp"
 #include "platform/quartzcore/CABasicAnimation.hpp"
 #include "platform/quartzcore/CAGradientLayer.hpp"
+#include "platform/quartzcore/CAKeyframeAnimation.hpp"
+#include "platform/coregraphics/CGColorSpace.hpp"
 #include "platform/quartzcore/CAShapeLayer.hpp"
 #include "platform/quartzcore/CATransaction.hpp"
 
@@ -172,6 +174,50 @@ TEST_F(CALayerTest, AnimationsApplyInOrderAndSubKeysReplaceTheirComponent) {
     const double* b = &expected.m11;
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-12);
     EXPECT_EQ(layer->animationKeys(), (std::vector<std::string>{"rotation", "a", "b"}));
+}
+
+TEST_F(CALayerTest, ShapeAndGradientKeysAnimateOnTheirPresentation) {
+    auto shape = CAShapeLayer::make();
+    auto from = CGMutablePath::make();
+    from->move({0, 0});
+    from->addLine({10, 0});
+    auto to = CGMutablePath::make();
+    to->move({0, 10});
+    to->addLine({10, 10});
+    auto path = CABasicAnimation::make("path");
+    path->fromValue = CGPathRef(from->copy());
+    path->toValue = CGPathRef(to->copy());
+    path->duration = 1;
+    shape->add(path, "path");
+    auto shown = std::dynamic_pointer_cast<CAShapeLayer>(shape->presentation(0.5));
+    ASSERT_NE(shown->path(), nullptr);
+    EXPECT_EQ(shown->path()->elements().at(1).points[0], (CGPoint{10, 5}));
+    EXPECT_EQ(shape->path(), nullptr);
+
+    auto gradient = CAGradientLayer::make();
+    const std::array<CGFloat, 4> black{0, 0, 0, 1}, white{1, 1, 1, 1}, grey{0.5, 0.5, 0.5, 1};
+    auto rgb = CGColorSpaceCreateDeviceRGB();
+    auto colors = CAKeyframeAnimation::make("colors");
+    colors->values = {CAValueArray{CGColor::create(rgb, black)},
+                      CAValueArray{CGColor::create(rgb, white)}};
+    colors->duration = 1;
+    gradient->add(colors, "colors");
+    auto g = std::dynamic_pointer_cast<CAGradientLayer>(gradient->presentation(0.5));
+    ASSERT_EQ(g->colors().size(), 1u);
+    EXPECT_TRUE(CGColorEqualToColor(g->colors()[0], CGColor::create(rgb, grey)));
+}
+
+TEST_F(CALayerTest, MotionPathSetsTranslationAndKeepsDepth) {
+    auto layer = CALayer::make();
+    layer->setTransform(CATransform3DMakeTranslation(0, 0, 7));
+    auto motion = CAKeyframeAnimation::make("transform.translation");
+    auto path = CGMutablePath::make();
+    path->move({0, 0});
+    path->addLine({20, 40});
+    motion->path = path->copy();
+    motion->duration = 1;
+    layer->add(motion, "position");
+    EXPECT_EQ(layer->presentation(0.5)->transform(), CATransform3DMakeTranslation(10, 20, 7));
 }
 
 TEST_F(CALayerTest, AddStoresACopyAndRebasesAZeroBeginTime) {

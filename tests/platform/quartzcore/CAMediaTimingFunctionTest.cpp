@@ -39,10 +39,16 @@ TEST(CAMediaTimingFunction, SolvesTheCurveForX) {
 
 TEST(CAMediaTimingFunction, ControlPointsOutsideTheUnitRangeInX) {
     // x(t) folds back: the largest parameter that reaches x is used, continuously within a fold.
+    const double x1 = 1.8f, y1 = 0.2f, x2 = -0.8f, y2 = 0.8f;
     CAMediaTimingFunction fold(1.8f, 0.2f, -0.8f, 0.8f);
-    for (double x = 0.01; x < 1; x += 0.01) {
-        const double y = fold.evaluate(x);
-        EXPECT_TRUE(std::isfinite(y)) << x;
+    auto at = [](double p1, double p2, double t) {
+        return 3 * (1 - t) * (1 - t) * t * p1 + 3 * (1 - t) * t * t * p2 + t * t * t;
+    };
+    for (double x : {0.3, 0.5, 0.7}) {
+        // Walk down from t = 1 to the first parameter whose x crosses.
+        double t = 1;
+        while (at(x1, x2, t - 1e-6) > x) t -= 1e-6;
+        EXPECT_NEAR(fold.evaluate(x), at(y1, y2, t), 1e-5) << x;
     }
     CAMediaTimingFunction huge(1e30f, 0.0f, -1e30f, 1.0f);
     EXPECT_TRUE(std::isfinite(huge.evaluate(0.5)));
