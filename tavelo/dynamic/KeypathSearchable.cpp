@@ -1,5 +1,6 @@
 #include "tavelo/dynamic/KeypathSearchable.hpp"
 
+#include "platform/quartzcore/CALayer.hpp"
 #include "tavelo/dynamic/AnimatorNode.hpp"
 
 namespace tavelo {
@@ -104,6 +105,21 @@ std::optional<std::vector<std::shared_ptr<AnimatorNode>>> animatorNodes(
     }
     if (result.empty()) {
         return std::nullopt;
+    }
+    return result;
+}
+
+std::unordered_map<std::shared_ptr<CALayer>, AnimationKeypath> layerKeypaths(
+    const std::shared_ptr<KeypathSearchable>& node, const std::optional<AnimationKeypath>& parent) {
+    AnimationKeypath keypath = extended(parent, node->keypathName());
+    std::unordered_map<std::shared_ptr<CALayer>, AnimationKeypath> result;
+    if (auto layer = std::dynamic_pointer_cast<CALayer>(node)) {
+        result.insert_or_assign(std::move(layer), keypath);
+    }
+    for (const auto& child : node->childKeypaths()) {
+        for (auto& [layer, found] : layerKeypaths(child, keypath)) {
+            result.insert_or_assign(layer, std::move(found));
+        }
     }
     return result;
 }

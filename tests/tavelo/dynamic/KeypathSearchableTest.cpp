@@ -1,5 +1,6 @@
 #include "tavelo/dynamic/KeypathSearchable.hpp"
 
+#include "platform/quartzcore/CALayer.hpp"
 #include "tavelo/dynamic/AnimatorNode.hpp"
 #include "tavelo/dynamic/AnyNodeProperty.hpp"
 
@@ -18,6 +19,7 @@ struct Fields {
     std::string name;
     KeypathSearchable::Properties properties;
     KeypathSearchable::Children children;
+    std::shared_ptr<CALayer> layer;
 };
 
 template <class Base>
@@ -26,8 +28,21 @@ struct Fake : Base {
     std::string keypathName() const override { return fields.name; }
     KeypathSearchable::Properties keypathProperties() const override { return fields.properties; }
     KeypathSearchable::Children childKeypaths() const override { return fields.children; }
-    std::shared_ptr<CALayer> keypathLayer() const override { return nullptr; }
+    std::shared_ptr<CALayer> keypathLayer() const override { return fields.layer; }
     Fields fields;
+};
+
+// A node that is a layer itself, as the main-thread composition layers are.
+struct LayerNode : CALayer, KeypathSearchable {
+    LayerNode(std::string name, Children children) : name(std::move(name)), children(std::move(children)) {}
+    std::string keypathName() const override { return name; }
+    Properties keypathProperties() const override { return {}; }
+    Children childKeypaths() const override { return children; }
+    std::shared_ptr<CALayer> keypathLayer() const override {
+        return std::const_pointer_cast<CALayer>(shared_from_this());
+    }
+    std::string name;
+    Children children;
 };
 
 using Node = Fake<KeypathSearchable>;
@@ -39,8 +54,8 @@ std::shared_ptr<Property> property(std::string label) {
 
 template <class T = Node>
 std::shared_ptr<T> node(std::string name, KeypathSearchable::Properties properties = {},
-                        KeypathSearchable::Children children = {}) {
-    return std::make_shared<T>(Fields{std::move(name), std::move(properties), std::move(children)});
+                        KeypathSearchable::Children children = {}, std::shared_ptr<CALayer> layer = nullptr) {
+    return std::make_shared<T>(Fields{std::move(name), std::move(properties), std::move(children), std::move(layer)});
 }
 
 std::vector<std::string> labels(const std::optional<std::vector<std::shared_ptr<AnyNodeProperty>>>& found) {
@@ -100,10 +115,56 @@ TEST_F(KeypathSearchTree, NodeProperties) {
     }
 }
 
-TEST_F(KeypathSearchTree, LayerStopsAtTheFirstMatchingSingleKey) {
-    // Fakes show no layer: a match answers "no layer" and the search stops there.
-    EXPECT_EQ(tree->layer("**"), nullptr);
-    EXPECT_EQ(tree->layer("Other.Fill 2"), nullptr);
+TEST(KeypathSearchable, Layer) {
+    auto top = CALayer::make();
+    auto group = CALayer::make();
+    auto fill = CALayer::make();
+    auto hidden = CALayer::make();
+    // Layer (top) { Group 1 (group) { Fill 1 (fill) }, Fill 2 (none) { Fill 3 (hidden) }, Fill 4 (fill) }
+    std::shared_ptr<KeypathSearchable> tree =
+        node("Layer", {},
+             {node("Group 1", {}, {node("Fill 1", {}, {}, fill)}, group),
+              node("Fill 2", {}, {node("Fill 3", {}, {}, hidden)}), node("Fill 4", {}, {}, fill)},
+             top);
+    struct Case {
+        const char* keypath;
+        std::shared_ptr<CALayer> found;
+    };
+    const Case cases[] = {
+        {"**", top},
+        {"Layer", top},
+        {"Layer.Group 1", group},
+        {"Layer.Group 1.Fill 1", fill},
+        // Only a single remaining key answers a layer: "**" before the last key pops both.
+        {"Layer.**.Fill 1", nullptr},
+        {"Layer.*.Fill 1", fill},
+        // 'Fill 2' matches and shows no layer: its own child is not searched, its sibling is.
+        {"Layer.Fill*", fill},
+        {"Layer.Fill 2", nullptr},
+        {"Other", nullptr},
+        {"Layer.Group 1.Other", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tree->layer(c.keypath), c.found) << c.keypath;
+    }
+    EXPECT_EQ(tree->layer("Layer.Fill 2.Fill 3"), hidden);
+}
+
+TEST(KeypathSearchable, LayerKeypathsMapsEveryLayerNodeToItsFullKeypath) {
+    auto shared = std::make_shared<LayerNode>("Title", KeypathSearchable::Children{});
+    auto inner = std::make_shared<LayerNode>("Title", KeypathSearchable::Children{});
+    auto comp = std::make_shared<LayerNode>(
+        "Comp", KeypathSearchable::Children{node("Group", {}, {inner, shared}, CALayer::make()), shared});
+    auto found = layerKeypaths(comp);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found.at(comp), AnimationKeypath("Comp"));
+    EXPECT_EQ(found.at(inner), AnimationKeypath("Comp.Group.Title"));
+    // Met twice: the keypath found last stays.
+    EXPECT_EQ(found.at(shared), AnimationKeypath("Comp.Title"));
+    // Only nodes that are layers count, not the layers that nodes show.
+    EXPECT_EQ(layerKeypaths(inner, AnimationKeypath("Root")).at(inner), AnimationKeypath("Root.Title"));
+    EXPECT_TRUE(layerKeypaths(node("Plain", {}, {}, CALayer::make())).empty());
+    EXPECT_EQ(comp->layer("Comp.Title"), shared);
 }
 
 TEST(KeypathSearchable, AnimatorNodes) {
