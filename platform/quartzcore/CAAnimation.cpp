@@ -9,7 +9,7 @@ void CAAnimationDelegate::animationDidStart(const std::shared_ptr<CAAnimation>&)
 void CAAnimationDelegate::animationDidStop(const std::shared_ptr<CAAnimation>&, bool) {}
 
 CAAnimation::CAAnimation(const CAAnimation& other)
-    : CAMediaTiming(other), std::enable_shared_from_this<CAAnimation>(),
+    : CAMediaTiming(other),
       timingFunction(other.timingFunction), removedOnCompletion(other.removedOnCompletion),
       delegate(other.delegate) {}
 

@@ -22,7 +22,7 @@ public:
     virtual void animationDidStop(const std::shared_ptr<CAAnimation>& animation, bool finished);
 };
 
-class CAAnimation : public CAMediaTiming, public std::enable_shared_from_this<CAAnimation> {
+class CAAnimation : public CAMediaTiming {
 public:
     virtual ~CAAnimation() = default;
 

@@ -78,6 +78,9 @@ void CATransaction::commit() {
     }
     Transaction transaction = std::move(s.explicitStack.back());
     s.explicitStack.pop_back();
+    // The enclosing transaction also waits for what was added inside this one.
+    auto& outer = current().animations;
+    outer.insert(outer.end(), transaction.animations.begin(), transaction.animations.end());
     close(std::move(transaction));
 }
 

@@ -160,6 +160,23 @@ TEST_F(CARenderServerTest, TransactionCompletionWaitsForItsAnimations) {
     EXPECT_EQ(log.back(), "empty");
 }
 
+TEST_F(CARenderServerTest, OuterTransactionWaitsForNestedAnimations) {
+    auto layer = CALayer::make();
+    server.attach(layer);
+    std::vector<std::string> log;
+    CATransaction::begin();
+    CATransaction::setCompletionBlock([&] { log.push_back("outer"); });
+    CATransaction::begin();
+    CATransaction::setCompletionBlock([&] { log.push_back("inner"); });
+    layer->add(frames(0, 1, 2), "long");
+    CATransaction::commit();
+    CATransaction::commit();
+    server.tick(1);
+    EXPECT_TRUE(log.empty());
+    server.tick(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "outer"}));
+}
+
 TEST_F(CARenderServerTest, DisplayMarksMadeDuringDisplayRunInTheSameTickUpToALimit) {
     struct Again : CALayer {
         void display() override {
