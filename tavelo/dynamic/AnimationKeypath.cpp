@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -82,6 +83,14 @@ std::size_t graphemeCount(std::string_view text) {
     return Graphemes(text).count();
 }
 
+// Text in which every byte is a character of its own: ASCII without a carriage return (which
+// joins a following line feed). Most layer names are such text and skip ICU.
+bool oneByteCharacters(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\r';
+    });
+}
+
 } // namespace
 
 AnimationKeypath::AnimationKeypath(std::string_view keypath) {
@@ -152,6 +161,9 @@ bool matchesKeypathKey(std::string_view key, std::string_view name) {
     }
     std::string_view prefix = key.substr(0, star);
     std::string_view suffix = key.substr(star + 1);
+    if (oneByteCharacters(name) && oneByteCharacters(key)) {
+        return name.starts_with(prefix) && name.ends_with(suffix);
+    }
     // The counts come first: every Graphemes shares the thread's one iterator.
     if (!prefix.empty()) {
         std::size_t count = graphemeCount(prefix);

@@ -73,6 +73,10 @@ TEST(MatchesKeypathKey, WildcardsPrefixesAndSuffixes) {
         {"e*", "e\xCC\x81t\xC3\xA9", false},
         {"*t\xC3\xA9", "e\xCC\x81t\xC3\xA9", true},
         {"*\xCC\x81", "e\xCC\x81", false},
+        // A carriage return and line feed are one character.
+        {"a\r*", "a\r\n", false},
+        {"*\n", "a\r\n", false},
+        {"a*\r\n", "a\r\n", true},
         // Invalid UTF-8 never crashes; each bad byte is a character.
         {"\xFF*", "\xFF\xFE", true},
         {"*\xFE", "\xFF\xFE", true},
