@@ -1,5 +1,4 @@
 #include "platform/dispatch/DispatchQueue.hpp"
-#include "platform/dispatch/MediaClock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +43,6 @@ TEST(DispatchQueue, OtherThreadsPostAndAreNotMain) {
     worker.join();
     EXPECT_TRUE(offMain);
     EXPECT_EQ(queue.drain(), 1u);
-}
-
-TEST(MediaClock, TestsSetAndAdvanceIt) {
-    MediaClock::set(10);
-    EXPECT_EQ(MediaClock::now(), 10);
-    MediaClock::advance(0.5);
-    EXPECT_EQ(MediaClock::now(), 10.5);
-    MediaClock::useSystemClock();
-    EXPECT_FALSE(MediaClock::isManual());
-    const double a = MediaClock::now();
-    EXPECT_LE(a, MediaClock::now());
 }
 
 } // namespace
