@@ -806,7 +806,7 @@ void CGContext::draw(const CGImage& image, const CGRect& rect) {
     cairo_pattern_destroy(pattern);
 }
 
-void CGContext::composite(cairo_surface_t* source, int x, int y) {
+void CGContext::composite(cairo_surface_t* source, double x, double y) {
     paint([&] {
         cairo_set_source_surface(cr_, source, x, y);
         cairo_paint_with_alpha(cr_, state().alpha);
@@ -821,6 +821,41 @@ void CGContext::beginTransparencyLayer() {
     inner.alpha = 1;
     inner.blendMode = CGBlendMode::normal;
     inner.mask.reset();
+}
+
+void CGContext::maskBy(cairo_surface_t* mask, int x, int y) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source_surface(cr_, mask, x, y);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+std::shared_ptr<cairo_surface_t> CGContext::takeTransparencyLayer(int& x, int& y) {
+    if (layers_.empty()) {
+        x = y = 0;
+        return own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
+    }
+    while (states_.size() > layers_.back().stateDepth) restoreGState();
+    const PixelRect extent = clipPixelExtent();
+    layers_.pop_back();
+    cairo_pattern_t* group = cairo_pop_group(cr_);
+    states_.pop_back();
+    cairo_restore(cr_);
+    x = extent.x;
+    y = extent.y;
+    SurfacePtr pixels = own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(extent.width, 0),
+                                                       std::max(extent.height, 0)));
+    cairo_t* copy = cairo_create(pixels.get());
+    cairo_translate(copy, -x, -y);
+    cairo_set_source(copy, group);
+    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    cairo_pattern_destroy(group);
+    cairo_surface_flush(pixels.get());
+    return pixels;
 }
 
 void CGContext::endTransparencyLayer() {

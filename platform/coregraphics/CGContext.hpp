@@ -174,12 +174,15 @@ public:
     void setShouldSubpixelPositionFonts(bool flag) noexcept { textFlags_.shouldSubpixelPosition = flag; }
     void setShouldSubpixelQuantizeFonts(bool flag) noexcept { textFlags_.shouldSubpixelQuantize = flag; }
 
-    // For the compositor: the user-to-Cairo transform (CTM, then the device flip), the bitmap
-    // as a Cairo surface, and compositing an offscreen Cairo surface placed in Cairo pixels
-    // with the current alpha, blend mode, clip and mask.
+    // For the compositor, in Cairo pixels (row 0 at the top): the user-to-Cairo transform (CTM,
+    // then the device flip); ending a transparency layer by taking its pixels (an ARGB32 image
+    // surface placed at x, y) instead of compositing them; compositing such a surface with the
+    // current alpha, blend mode, clip and mask; multiplying what lies in the clip by its alpha
+    // (zero outside it).
     CGAffineTransform cairoTransform() const noexcept;
-    cairo_surface_t* cairoSurface() const noexcept { return surface_; }
-    void composite(cairo_surface_t* source, int x, int y);
+    std::shared_ptr<cairo_surface_t> takeTransparencyLayer(int& x, int& y);
+    void composite(cairo_surface_t* source, double x, double y);
+    void maskBy(cairo_surface_t* mask, int x, int y);
     // The clip's extent in Cairo pixels, empty when nothing can be drawn.
     struct PixelRect {
         int x = 0, y = 0, width = 0, height = 0;

@@ -58,6 +58,7 @@ ImageDifference compareImages(const CGImage& actual, const CGImage& expected, in
         actual.writePNG(path);
         return ::testing::AssertionSuccess() << "golden written: " << golden;
     }
+    std::filesystem::create_directories(path.parent_path());
     const std::filesystem::path actualPath = path.string() + ".actual.png";
     const std::filesystem::path diffPath = path.string() + ".diff.png";
     CGImageRef expected;

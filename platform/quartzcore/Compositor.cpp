@@ -1,0 +1,401 @@
+#include "platform/quartzcore/Compositor.hpp"
+
+#include "platform/coregraphics/CGGradient.hpp"
+#include "platform/coregraphics/CGPathMeasure.hpp"
+#include "platform/quartzcore/CAGradientLayer.hpp"
+#include "platform/quartzcore/CAShapeLayer.hpp"
+#include "platform/quartzcore/GaussianBlur.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+namespace tavelo {
+namespace {
+
+using LayerValues = std::shared_ptr<const CALayer>;
+
+// The layer's bounds coordinates to its superlayer's: q = position + M·(p − anchor), with the
+// transform flattened by dropping z (an orthographic projection).
+CGAffineTransform toSuperlayer(const CALayer& v) {
+    const CGRect& b = v.bounds();
+    const CGPoint anchor{b.origin.x + v.anchorPoint().x * b.size.width, b.origin.y + v.anchorPoint().y * b.size.height};
+    const CATransform3D& m = v.transform();
+    return CGAffineTransform::translation(-anchor.x, -anchor.y)
+        .concatenating({m.m11, m.m12, m.m21, m.m22, m.m41, m.m42})
+        .concatenating(CGAffineTransform::translation(v.position().x, v.position().y));
+}
+
+CGFloat unitOpacity(float opacity) { return std::isnan(opacity) ? 0 : std::clamp(CGFloat(opacity), CGFloat(0), CGFloat(1)); }
+
+// Where the contents image goes in the bounds. The names read as on screen: "top" is the
+// bounds' minY edge, since layer coordinates run downwards.
+CGRect contentsRect(std::string_view gravity, const CGRect& bounds, CGSize natural) {
+    const CGFloat bw = bounds.width(), bh = bounds.height();
+    if (gravity == "resizeAspect" || gravity == "resizeAspectFill") {
+        const CGFloat sx = bw / natural.width, sy = bh / natural.height;
+        const CGFloat s = gravity == "resizeAspect" ? std::min(sx, sy) : std::max(sx, sy);
+        const CGFloat w = natural.width * s, h = natural.height * s;
+        return {bounds.midX() - w / 2, bounds.midY() - h / 2, w, h};
+    }
+    static constexpr std::array<std::pair<std::string_view, std::pair<int, int>>, 9> placed{{
+        {"center", {0, 0}}, {"top", {0, -1}}, {"bottom", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}},
+        {"topLeft", {-1, -1}}, {"topRight", {1, -1}}, {"bottomLeft", {-1, 1}}, {"bottomRight", {1, 1}},
+    }};
+    for (const auto& [name, where] : placed) {
+        if (gravity != name) continue;
+        const CGFloat x = where.first < 0 ? bounds.minX() : where.first > 0 ? bounds.maxX() - natural.width
+                                                                            : bounds.midX() - natural.width / 2;
+        const CGFloat y = where.second < 0 ? bounds.minY() : where.second > 0 ? bounds.maxY() - natural.height
+                                                                              : bounds.midY() - natural.height / 2;
+        return {x, y, natural.width, natural.height};
+    }
+    return bounds; // "resize" and unknown names
+}
+
+CGSize naturalSize(const CGImage& image, CGFloat contentsScale) {
+    const CGFloat scale = contentsScale > 0 && std::isfinite(contentsScale) ? contentsScale : 1;
+    return {CGFloat(image.width()) / scale, CGFloat(image.height()) / scale};
+}
+
+CGLineCap lineCap(std::string_view name) {
+    return name == kCALineCapRound ? CGLineCap::round : name == kCALineCapSquare ? CGLineCap::square : CGLineCap::butt;
+}
+
+CGLineJoin lineJoin(std::string_view name) {
+    return name == kCALineJoinRound ? CGLineJoin::round : name == kCALineJoinBevel ? CGLineJoin::bevel : CGLineJoin::miter;
+}
+
+// The path the stroke paints: trimmed to [strokeStart, strokeEnd] of the whole length, then
+// dashed with the phase counted from the start of the untrimmed path. NaN ends, or a start at
+// or after the end, stroke nothing.
+CGPathRef strokedPart(const CAShapeLayer& shape) {
+    const CGPathRef& path = shape.path();
+    const CGFloat s0 = shape.strokeStart(), s1 = shape.strokeEnd();
+    if (std::isnan(s0) || std::isnan(s1)) return nullptr;
+    const CGFloat start = std::clamp(s0, CGFloat(0), CGFloat(1)), end = std::clamp(s1, CGFloat(0), CGFloat(1));
+    if (start >= end) return nullptr;
+    const bool trims = start > 0 || end < 1;
+    if (!trims && shape.lineDashPattern().empty()) return path;
+    const CGPathMeasure measure(*path);
+    const CGFloat from = start * measure.length(), to = end * measure.length();
+    if (!shape.lineDashPattern().empty()) {
+        if (CGPathRef dashed = measure.dashed(shape.lineDashPhase(), shape.lineDashPattern(), from, to)) return dashed;
+    }
+    return trims ? measure.trimmed(from, to) : path;
+}
+
+CGFloat strokeReach(const CAShapeLayer& shape) {
+    const CGFloat w = std::isfinite(shape.lineWidth()) ? std::max(shape.lineWidth(), CGFloat(0)) : 0;
+    const CGFloat miter = lineJoin(shape.lineJoin()) == CGLineJoin::miter ? std::max(shape.miterLimit(), CGFloat(1)) : 1;
+    return w / 2 * (std::isfinite(miter) ? miter : 10) + (lineCap(shape.lineCap()) == CGLineCap::square ? w : 0);
+}
+
+class Renderer {
+public:
+    Renderer(CGContext& context, std::optional<double> mediaTime) : ctx_(context), mediaTime_(mediaTime) {}
+
+    // Draws a layer in its superlayer's space.
+    void drawLayer(const CALayer& model, std::size_t depth) {
+        const LayerValues v = values(model);
+        if (v->isHidden()) return;
+        ctx_.saveGState();
+        ctx_.concatenate(toSuperlayer(*v));
+        drawInOwnSpace(model, *v, depth);
+        ctx_.restoreGState();
+    }
+
+    void drawInOwnSpace(const CALayer& model, const CALayer& v, std::size_t depth) {
+        if (depth > kCompositorMaxDepth) return;
+        const CGFloat opacity = unitOpacity(v.opacity());
+        if (opacity <= 0) return;
+        const std::optional<CGBlendMode> named =
+            v.compositingFilter() ? blendModeForCompositingFilter(*v.compositingFilter()) : std::nullopt;
+        const bool filter = named.has_value();
+        const CGBlendMode mode = named.value_or(CGBlendMode::normal);
+        const bool shadow = v.shadowOpacity() > 0 && std::isfinite(v.shadowOpacity());
+        const std::shared_ptr<CALayer>& mask = model.mask();
+        const auto& sublayers = model.sublayers();
+        bool childFilters = false;
+        for (const auto& sub : sublayers) {
+            const LayerValues sv = values(*sub);
+            if (sv->compositingFilter() && blendModeForCompositingFilter(*sv->compositingFilter())) childFilters = true;
+        }
+        const bool composites = opacity < 1 || filter;
+        // One paint and no sublayers composite alike with or without a group.
+        const bool group = mask || shadow || childFilters || (composites && (!sublayers.empty() || paintCount(v) > 1));
+
+        ctx_.saveGState();
+        if (group) {
+            const CGRect extent = subtreeExtent(model, v, depth);
+            if (extent.isNull() || extent.isEmpty()) {
+                ctx_.restoreGState();
+                return;
+            }
+            ctx_.clip(extent);
+            ctx_.setAlpha(opacity);
+            ctx_.setBlendMode(mode);
+            ctx_.beginTransparencyLayer();
+        } else {
+            ctx_.setAlpha(opacity);
+            ctx_.setBlendMode(mode);
+        }
+        if (v.masksToBounds()) ctx_.clip(v.bounds());
+        if (shadow) ctx_.beginTransparencyLayer();
+        drawContent(v);
+        drawSublayers(model, v, depth);
+        if (shadow) endWithShadow(v);
+        if (mask) {
+            ctx_.beginTransparencyLayer();
+            drawLayer(*mask, depth + 1);
+            int x = 0, y = 0;
+            const auto pixels = ctx_.takeTransparencyLayer(x, y);
+            ctx_.maskBy(pixels.get(), x, y);
+        }
+        if (group) ctx_.endTransparencyLayer();
+        ctx_.restoreGState();
+    }
+
+private:
+    LayerValues values(const CALayer& model) {
+        if (!mediaTime_) return model.shared_from_this();
+        auto [it, added] = presentations_.try_emplace(&model);
+        if (added) it->second = model.presentation(*mediaTime_);
+        return it->second;
+    }
+
+    static int paintCount(const CALayer& v) {
+        int n = (v.backgroundColor() ? 1 : 0) + (v.contents() ? 1 : 0);
+        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&v)) n += (shape->fillColor() ? 1 : 0) + (shape->strokeColor() ? 1 : 0);
+        if (dynamic_cast<const CAGradientLayer*>(&v)) ++n;
+        return n;
+    }
+
+    // What the layer and its sublayers can cover, in its own space; null when nothing.
+    CGRect subtreeExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
+        CGRect box = CGRect::null();
+        const CGRect& b = v.bounds();
+        if (v.backgroundColor() || dynamic_cast<const CAGradientLayer*>(&v)) box = box.unionWith(b);
+        if (v.contents()) box = box.unionWith(contentsRect(v.contentsGravity(), b, naturalSize(*v.contents(), v.contentsScale())));
+        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&v); shape && shape->path() && !shape->path()->isEmpty()) {
+            const CGFloat reach = shape->strokeColor() ? strokeReach(*shape) : 0;
+            box = box.unionWith(shape->path()->boundingBox().insetBy(-reach - 1, -reach - 1));
+        }
+        if (depth < kCompositorMaxDepth) {
+            for (const auto& sub : model.sublayers()) {
+                const LayerValues sv = values(*sub);
+                if (sv->isHidden()) continue;
+                const CGRect inner = subtreeExtent(*sub, *sv, depth + 1);
+                if (!inner.isNull()) box = box.unionWith(inner.applying(toSuperlayer(*sv).concatenating(sublayerTransform(v))));
+            }
+        }
+        if (v.masksToBounds()) box = box.intersection(b);
+        if (!box.isNull() && v.shadowOpacity() > 0) {
+            const CGFloat grow = 1.5 * std::max(v.shadowRadius(), CGFloat(0)) + 1;
+            const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
+            box = box.unionWith(shadowBox);
+        }
+        return box;
+    }
+
+    static CGAffineTransform sublayerTransform(const CALayer& v) {
+        if (!v.isGeometryFlipped()) return CGAffineTransform::identity();
+        const CGRect& b = v.bounds();
+        return {1, 0, 0, -1, 0, b.minY() + b.maxY()};
+    }
+
+    void drawSublayers(const CALayer& model, const CALayer& v, std::size_t depth) {
+        const auto& sublayers = model.sublayers();
+        if (sublayers.empty()) return;
+        std::vector<const CALayer*> order;
+        order.reserve(sublayers.size());
+        for (const auto& sub : sublayers) order.push_back(sub.get());
+        std::stable_sort(order.begin(), order.end(), [&](const CALayer* a, const CALayer* b) {
+            return values(*a)->zPosition() < values(*b)->zPosition();
+        });
+        ctx_.saveGState();
+        ctx_.setAlpha(1);
+        ctx_.setBlendMode(CGBlendMode::normal);
+        ctx_.concatenate(sublayerTransform(v));
+        for (const CALayer* sub : order) drawLayer(*sub, depth + 1);
+        ctx_.restoreGState();
+    }
+
+    void drawContent(const CALayer& v) {
+        const CGRect& bounds = v.bounds();
+        if (v.backgroundColor()) {
+            ctx_.setFillColor(v.backgroundColor());
+            ctx_.fill(bounds);
+        }
+        if (const auto& image = v.contents()) {
+            const CGRect rect = contentsRect(v.contentsGravity(), bounds, naturalSize(*image, v.contentsScale()));
+            // Images put their first row at maxY: flip about the rectangle so it shows upright.
+            ctx_.saveGState();
+            ctx_.concatenate({1, 0, 0, -1, 0, rect.minY() + rect.maxY()});
+            ctx_.draw(*image, rect);
+            ctx_.restoreGState();
+        }
+        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&v)) drawShape(*shape);
+        if (const auto* gradient = dynamic_cast<const CAGradientLayer*>(&v)) drawGradient(*gradient);
+    }
+
+    void drawShape(const CAShapeLayer& shape) {
+        const CGPathRef& path = shape.path();
+        if (!path || path->isEmpty()) return;
+        if (shape.fillColor()) {
+            ctx_.addPath(*path);
+            ctx_.setFillColor(shape.fillColor());
+            ctx_.fillPath(shape.fillRule() == kCAFillRuleEvenOdd ? CGPathFillRule::evenOdd : CGPathFillRule::winding);
+        }
+        // Width 0 strokes nothing, as the context does.
+        if (!shape.strokeColor() || !(shape.lineWidth() > 0)) return;
+        const CGPathRef stroked = strokedPart(shape);
+        if (!stroked || stroked->isEmpty()) return;
+        ctx_.addPath(*stroked);
+        ctx_.setStrokeColor(shape.strokeColor());
+        ctx_.setLineWidth(shape.lineWidth());
+        ctx_.setLineCap(lineCap(shape.lineCap()));
+        ctx_.setLineJoin(lineJoin(shape.lineJoin()));
+        ctx_.setMiterLimit(shape.miterLimit());
+        ctx_.setLineDash(0, {});
+        ctx_.strokePath();
+    }
+
+    // Degenerate geometry (start on end, or a zero half-axis) draws nothing.
+    void drawGradient(const CAGradientLayer& layer) {
+        const auto& colors = layer.colors();
+        if (colors.empty()) return;
+        std::span<const CGFloat> locations;
+        if (layer.locations() && layer.locations()->size() == colors.size()) locations = *layer.locations();
+        const CGGradientRef gradient = CGGradient::make(CGColorSpaceCreateDeviceRGB(), colors, locations);
+        if (!gradient) return;
+        const CGRect& b = layer.bounds();
+        const CGPoint start{b.minX() + layer.startPoint().x * b.width(), b.minY() + layer.startPoint().y * b.height()};
+        const CGPoint end{b.minX() + layer.endPoint().x * b.width(), b.minY() + layer.endPoint().y * b.height()};
+        const auto both = CGGradientDrawingOptions::drawsBeforeStartLocation | CGGradientDrawingOptions::drawsAfterEndLocation;
+        ctx_.saveGState();
+        ctx_.clip(b);
+        if (layer.type() == kCAGradientLayerRadial) {
+            const CGFloat rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
+            if (rx > 0 && ry > 0) {
+                ctx_.translateBy(start.x, start.y);
+                ctx_.scaleBy(rx, ry);
+                ctx_.drawRadialGradient(*gradient, {}, 0, {}, 1, both);
+            }
+        } else {
+            ctx_.drawLinearGradient(*gradient, start, end, both);
+        }
+        ctx_.restoreGState();
+    }
+
+    // The shadow: the group's alpha blurred (σ = radius / 2, in the layer's space), tinted with
+    // the shadow colour × opacity and moved by the offset, which is in the layer's own space and
+    // so turns and scales with it. Drawn beneath the group.
+    void endWithShadow(const CALayer& v) {
+        int x = 0, y = 0;
+        const auto group = ctx_.takeTransparencyLayer(x, y);
+        const CGAffineTransform t = ctx_.cairoTransform();
+        const double scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+        const double sigma = std::max(v.shadowRadius(), CGFloat(0)) / 2 * scale;
+        const int reach = std::isfinite(sigma) ? gaussianBlurReach(sigma) : 0;
+        const int w = cairo_image_surface_get_width(group.get()), h = cairo_image_surface_get_height(group.get());
+        const int sw = w + 2 * reach, sh = h + 2 * reach;
+        CGFloat rgba[4] = {0, 0, 0, 1};
+        if (const CGColorRef color = v.shadowColor() ? v.shadowColor()->converted(CGColorSpaceCreateDeviceRGB()) : nullptr) {
+            for (int i = 0; i < 4; ++i) rgba[i] = std::clamp(color->components()[std::size_t(i)], CGFloat(0), CGFloat(1));
+        }
+        const double alpha = rgba[3] * std::clamp(double(v.shadowOpacity()), 0.0, 1.0);
+        if (w > 0 && h > 0 && alpha > 0) {
+            std::vector<std::uint8_t> plane(std::size_t(sw) * std::size_t(sh));
+            const unsigned char* data = cairo_image_surface_get_data(group.get());
+            const int stride = cairo_image_surface_get_stride(group.get());
+            for (int row = 0; row < h; ++row) {
+                for (int col = 0; col < w; ++col) {
+                    std::uint32_t word;
+                    std::memcpy(&word, data + std::ptrdiff_t(row) * stride + 4 * col, 4);
+                    plane[std::size_t(row + reach) * std::size_t(sw) + std::size_t(col + reach)] = std::uint8_t(word >> 24);
+                }
+            }
+            gaussianBlur(plane, std::size_t(sw), std::size_t(sh), std::size_t(sw), sigma);
+            cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+            unsigned char* out = cairo_image_surface_get_data(tinted);
+            const int outStride = cairo_image_surface_get_stride(tinted);
+            for (int row = 0; row < sh; ++row) {
+                for (int col = 0; col < sw; ++col) {
+                    const double a = plane[std::size_t(row) * std::size_t(sw) + std::size_t(col)] * alpha;
+                    const std::uint32_t word = std::uint32_t(std::lround(a)) << 24 | std::uint32_t(std::lround(a * rgba[0])) << 16 |
+                                               std::uint32_t(std::lround(a * rgba[1])) << 8 | std::uint32_t(std::lround(a * rgba[2]));
+                    std::memcpy(out + std::ptrdiff_t(row) * outStride + 4 * col, &word, 4);
+                }
+            }
+            cairo_surface_mark_dirty(tinted);
+            const CGSize o = v.shadowOffset();
+            const double dx = t.a * o.width + t.c * o.height, dy = t.b * o.width + t.d * o.height;
+            if (std::isfinite(dx) && std::isfinite(dy)) ctx_.composite(tinted, x - reach + dx, y - reach + dy);
+            cairo_surface_destroy(tinted);
+        }
+        ctx_.composite(group.get(), x, y);
+    }
+
+    CGContext& ctx_;
+    std::optional<double> mediaTime_;
+    std::unordered_map<const CALayer*, std::shared_ptr<CALayer>> presentations_;
+};
+
+} // namespace
+
+std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, CGBlendMode>, 16> modes{{
+        {"multiplyBlendMode", CGBlendMode::multiply},
+        {"screenBlendMode", CGBlendMode::screen},
+        {"overlayBlendMode", CGBlendMode::overlay},
+        {"darkenBlendMode", CGBlendMode::darken},
+        {"lightenBlendMode", CGBlendMode::lighten},
+        {"colorDodgeBlendMode", CGBlendMode::colorDodge},
+        {"colorBurnBlendMode", CGBlendMode::colorBurn},
+        {"hardLightBlendMode", CGBlendMode::hardLight},
+        {"softLightBlendMode", CGBlendMode::softLight},
+        {"differenceBlendMode", CGBlendMode::difference},
+        {"exclusionBlendMode", CGBlendMode::exclusion},
+        {"hueBlendMode", CGBlendMode::hue},
+        {"saturationBlendMode", CGBlendMode::saturation},
+        {"colorBlendMode", CGBlendMode::color},
+        {"luminosityBlendMode", CGBlendMode::luminosity},
+        {"xor", CGBlendMode::XOR},
+    }};
+    for (const auto& [n, mode] : modes)
+        if (n == name) return mode;
+    return std::nullopt;
+}
+
+void Compositor::render(const CALayer& root, double mediaTime, CGContext& context) {
+    Renderer(context, mediaTime).drawLayer(root, 0);
+}
+
+void render(const CALayer& layer, CGContext& context) {
+    if (layer.isHidden()) return;
+    // One group, so that the context's alpha, blend mode and mask apply to the whole result.
+    context.beginTransparencyLayer();
+    Renderer(context, std::nullopt).drawInOwnSpace(layer, layer, 0);
+    context.endTransparencyLayer();
+}
+
+CGImageRef makeBackingStore(CALayer& layer) {
+    const CGRect& b = layer.bounds();
+    const CGFloat scale = layer.contentsScale() > 0 && std::isfinite(layer.contentsScale()) ? layer.contentsScale() : 1;
+    const double w = std::ceil(b.width() * scale), h = std::ceil(b.height() * scale);
+    if (!(w >= 1 && h >= 1) || w * h > double(kCGContextMaxPixels)) return nullptr;
+    const CGContextRef context = CGContext::makeRGBA(std::size_t(w), std::size_t(h));
+    if (!context) return nullptr;
+    context->concatenate({scale, 0, 0, -scale, 0, h});
+    context->translateBy(-b.minX(), -b.minY());
+    layer.draw(*context);
+    return context->makeImage();
+}
+
+} // namespace tavelo

@@ -1,0 +1,56 @@
+#include "platform/quartzcore/GaussianBlur.hpp"
+#include "platform/quartzcore/Screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace tavelo {
+namespace {
+
+TEST(ScreenTest, SizesAndPNG) {
+    EXPECT_EQ(Screen::make({0, 10}), nullptr);
+    EXPECT_EQ(Screen::make({10, 10}, std::numeric_limits<CGFloat>::quiet_NaN()), nullptr);
+    EXPECT_EQ(Screen::make({1e6, 1e6}), nullptr);
+    auto screen = Screen::make({10.2, 4}, 2);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->context().width(), 21u);
+    EXPECT_EQ(screen->context().height(), 8u);
+    // User space is points, y down from the top-left.
+    const CGFloat red[] = {1, 0, 0, 1};
+    screen->context().setFillColor(CGColorCreate(CGColorSpaceCreateDeviceRGB(), red));
+    screen->context().fill(CGRect(0, 0, 1, 1));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavelo-screen-test.png";
+    screen->writePNG(file);
+    const CGImageRef back = CGImage::decode(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(back->pixel(1, 1)[0], 255);
+    EXPECT_EQ(back->pixel(2, 2)[3], 0);
+}
+
+// The blur keeps the mass of a dot, spreads it symmetrically, and reaches 3σ.
+TEST(GaussianBlurTest, SpreadsSymmetricallyWithinThreeSigma) {
+    EXPECT_EQ(gaussianBlurReach(0), 0);
+    EXPECT_EQ(gaussianBlurReach(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(gaussianBlurReach(2), 6);
+    EXPECT_EQ(gaussianBlurReach(1e9), kGaussianBlurMaxReach);
+    const std::size_t n = 21;
+    std::vector<std::uint8_t> plane(n * n, 0);
+    for (std::size_t y = 8; y <= 12; ++y)
+        for (std::size_t x = 8; x <= 12; ++x) plane[y * n + x] = 255;
+    const double before = std::accumulate(plane.begin(), plane.end(), 0.0);
+    gaussianBlur(plane, n, n, n, 1.5);
+    const double after = std::accumulate(plane.begin(), plane.end(), 0.0);
+    EXPECT_NEAR(after, before, before * 0.01);
+    EXPECT_EQ(plane[10 * n + 5], plane[10 * n + 15]);
+    EXPECT_EQ(plane[5 * n + 10], plane[15 * n + 10]);
+    EXPECT_GT(plane[10 * n + 7], plane[10 * n + 6]);
+    EXPECT_EQ(plane[10 * n + 2], 0); // beyond 3σ of the square's edge
+    EXPECT_LT(plane[10 * n + 10], 255);
+}
+
+} // namespace
+} // namespace tavelo
