@@ -1,5 +1,7 @@
 #include "platform/coregraphics/CGContext.hpp"
 
+#include "platform/coregraphics/CGPathMeasure.hpp"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -15,9 +17,6 @@ constexpr double kSafeCoordinate = 1 << 20;
 // Flattening of far-reaching curves, in pixels, and the most pieces one curve becomes.
 constexpr double kFlatness = 0.1;
 constexpr double kMaxCurvePieces = 8192;
-// A dash pattern that would cut one stroke into more dashes than this is drawn solid: beyond it
-// the dashes are far below a pixel and the work would be unbounded.
-constexpr double kMaxDashes = 1 << 20;
 
 cairo_operator_t cairoOperator(CGBlendMode mode) {
     switch (mode) {
@@ -288,11 +287,9 @@ void CGContext::addEllipse(const CGRect& rect) {
     addPath(path);
 }
 
-CGPathRef CGContext::path() const {
-    if (path_.empty()) return nullptr;
-    const CGAffineTransform toUser = cairoTransform().inverted();
+CGPathRef CGContext::userPath(const std::vector<DeviceElement>& elements, const CGAffineTransform& toUser) {
     CGMutablePath path;
-    for (const DeviceElement& e : path_) {
+    for (const DeviceElement& e : elements) {
         CGPoint p[3];
         for (std::size_t i = 0; i < 3; ++i) p[i] = e.points[i].applying(toUser);
         switch (e.type) {
@@ -304,6 +301,29 @@ CGPathRef CGContext::path() const {
         }
     }
     return path.copy();
+}
+
+std::vector<CGContext::DeviceElement> CGContext::devicePath(const CGPath& path, const CGAffineTransform& toDevice) {
+    std::vector<DeviceElement> out;
+    out.reserve(path.elements().size());
+    for (const CGPathElement& e : path.elements()) {
+        DeviceElement d{e.type, {}};
+        for (std::size_t i = 0; i < e.pointCount(); ++i) d.points[i] = e.points[i].applying(toDevice);
+        out.push_back(d);
+    }
+    return out;
+}
+
+bool CGContext::withinSafeRange(const std::vector<DeviceElement>& elements) {
+    for (const DeviceElement& e : elements)
+        for (std::size_t i = 0; i < CGPathElementPointCount(e.type); ++i)
+            if (!(std::abs(e.points[i].x) <= kSafeCoordinate && std::abs(e.points[i].y) <= kSafeCoordinate)) return false;
+    return true;
+}
+
+CGPathRef CGContext::path() const {
+    if (path_.empty()) return nullptr;
+    return userPath(path_, cairoTransform().inverted());
 }
 
 CGRect CGContext::boundingBoxOfPath() const {
@@ -319,14 +339,10 @@ CGRect CGContext::boundingBoxOfPath() const {
 
 void CGContext::emitPath(const std::vector<DeviceElement>& path, double margin, bool forStroke) {
     cairo_new_path(cr_);
-    bool safe = true;
-    for (const DeviceElement& e : path) {
-        for (std::size_t i = 0; i < CGPathElementPointCount(e.type); ++i) {
+    for (const DeviceElement& e : path)
+        for (std::size_t i = 0; i < CGPathElementPointCount(e.type); ++i)
             if (!isFinite(e.points[i])) return; // a path with a non-finite point draws nothing
-            if (std::abs(e.points[i].x) > kSafeCoordinate || std::abs(e.points[i].y) > kSafeCoordinate) safe = false;
-        }
-    }
-    if (safe) {
+    if (withinSafeRange(path)) {
         for (const DeviceElement& e : path) {
             const CGPoint* p = e.points;
             switch (e.type) {
@@ -446,7 +462,18 @@ void CGContext::strokeCurrent(const Stroke& line, const CGAffineTransform& ctm, 
     const CGAffineTransform pen = ctm.concatenating(CGAffineTransform{1, 0, 0, -1, 0, CGFloat(height_)});
     if (!isInvertible(pen)) return;
     Stroke solid = line;
-    if (!line.dashLengths.empty()) {
+    const std::vector<DeviceElement>* shape = &path_;
+    std::vector<DeviceElement> dashes;
+    if (!line.dashLengths.empty() && !withinSafeRange(path_)) {
+        // The cut pieces would each restart the pattern: dash the whole path first, then cut.
+        solid.dashLengths.clear();
+        const CGPathRef user = userPath(path_, pen.inverted());
+        const CGPathMeasure measure(*user);
+        if (const CGPathRef dashed = measure.dashed(line.dashPhase, line.dashLengths, 0, measure.length())) {
+            dashes = devicePath(*dashed, pen);
+            shape = &dashes;
+        }
+    } else if (!line.dashLengths.empty()) {
         double total = 0, length = 0;
         for (CGFloat l : line.dashLengths) total += l;
         CGPoint last{};
@@ -457,10 +484,10 @@ void CGContext::strokeCurrent(const Stroke& line, const CGAffineTransform& ctm, 
             }
         }
         const double scale = std::sqrt(std::abs(pen.a * pen.d - pen.b * pen.c));
-        if (length / (total * scale) > kMaxDashes) solid.dashLengths.clear();
+        if (length / (total * scale) > CGPathMeasure::kMaxDashes) solid.dashLengths.clear();
     }
     paint([&] {
-        emitPath(path_, strokeMargin(line), true);
+        emitPath(*shape, strokeMargin(line), true);
         const cairo_matrix_t m = cairoMatrix(pen);
         cairo_set_matrix(cr_, &m);
         applyStroke(solid);

@@ -226,6 +226,11 @@ private:
 
     CGContext(std::size_t width, std::size_t height, CGColorSpaceRef space, CGImageAlphaInfo alphaInfo);
 
+    static CGPathRef userPath(const std::vector<DeviceElement>& elements, const CGAffineTransform& toUser);
+    static std::vector<DeviceElement> devicePath(const CGPath& path, const CGAffineTransform& toDevice);
+    // Whether Cairo can take the points as they are.
+    static bool withinSafeRange(const std::vector<DeviceElement>& elements);
+
     const State& state() const noexcept { return states_.back(); }
     State& state() noexcept { return states_.back(); }
     void applyColor(const CGColorRef& color, CGFloat (&into)[4]) const;

@@ -180,6 +180,25 @@ TEST(CGContextTest, DashesWithPhaseAndDegeneratePatterns) {
     EXPECT_EQ(dense[5], 255);
 }
 
+// A dashed stroke that comes from far away keeps its pattern where it enters the bitmap.
+TEST(CGContextTest, FarReachingDashesKeepTheirPhase) {
+    for (CGFloat from : {CGFloat(-64), CGFloat(-2e6)}) { // 2e6 is a whole number of periods
+        CGContextRef c = flipped(32, 4);
+        c->setStrokeColor(rgb(1, 1, 1));
+        c->setLineWidth(2);
+        const CGFloat lengths[] = {4, 4};
+        c->setLineDash(0, lengths);
+        c->move({from, 2});
+        c->addLine({32, 2});
+        c->strokePath();
+        const CGImageRef image = c->makeImage();
+        SCOPED_TRACE(from);
+        EXPECT_EQ(at(image, 1, 1)[3], 255);
+        EXPECT_EQ(at(image, 5, 1)[3], 0);
+        EXPECT_EQ(at(image, 9, 1)[3], 255);
+    }
+}
+
 TEST(CGContextTest, ClipToPathAndRectWithBoundingBox) {
     CGContextRef c = flipped(16, 16);
     c->saveGState();
