@@ -1,0 +1,210 @@
+#include "tavelo/core/BezierPath.hpp"
+
+#include "tavelo/core/CGPointExtension.hpp"
+#include "tavelo/model/TypedValue.hpp"
+
+#include <cmath>
+#include <optional>
+
+namespace tavelo {
+
+namespace {
+
+constexpr std::string_view kFile = "BezierPath";
+constexpr int kTrimCorrections = 3;
+constexpr CGFloat kTrimAccuracy = 1.0;
+
+constexpr CGPoint operator+(CGPoint a, CGPoint b) noexcept { return {a.x + b.x, a.y + b.y}; }
+constexpr CGPoint operator-(CGPoint a, CGPoint b) noexcept { return {a.x - b.x, a.y - b.y}; }
+
+// The vertex that the decoders append to close a path: back at the first point, arriving through
+// the first vertex's inTangent.
+constexpr CurveVertex closingVertex(const CurveVertex& first) noexcept {
+    return {first.point, first.inTangent, first.point};
+}
+
+} // namespace
+
+void BezierPath::addVertex(const CurveVertex& vertex) {
+    if (elements_.empty()) {
+        elements_.emplace_back(vertex);
+        return;
+    }
+    appendElement(elements_.back().pathElementTo(vertex));
+}
+
+BezierPath::BezierPath(const Decoder& decoder) {
+    // Not an object: the object is the first entry of an array.
+    std::optional<UnkeyedDecodingContainer> outer;
+    std::optional<KeyedDecodingContainer> keyed;
+    if (decoder.value().isObject()) {
+        keyed = decoder.container();
+    } else {
+        outer = decoder.unkeyedContainer();
+        keyed = outer->nestedContainer();
+    }
+    const KeyedDecodingContainer& container = *keyed;
+    closed_ = container.decodeIfPresent<bool>("c").value_or(true);
+    UnkeyedDecodingContainer points = container.nestedUnkeyedContainer("v");
+    UnkeyedDecodingContainer inPoints = container.nestedUnkeyedContainer("i");
+    UnkeyedDecodingContainer outPoints = container.nestedUnkeyedContainer("o");
+    if (points.count() != inPoints.count() || points.count() != outPoints.count()) {
+        throw container.dataCorruptedError("v", "Vertex data does not match In Tangents and Out Tangents");
+    }
+    elements_.reserve(*points.count() + 1);
+    while (!points.isAtEnd()) {
+        const CGPoint point = points.decode<CGPoint>();
+        const CGPoint in = inPoints.decode<CGPoint>();
+        const CGPoint out = outPoints.decode<CGPoint>();
+        addVertex({point, point + in, point + out});
+    }
+    if (closed_ && !elements_.empty()) addVertex(closingVertex(elements_.front().vertex));
+}
+
+BezierPath::BezierPath(JSONValue value) {
+    std::optional<JSONObject> object = value.objectValue();
+    if (const auto list = convertUntyped<JSONObjectArray>(value); list && !list->empty()) {
+        object = *list->begin();
+    }
+    if (!object) InitializableSite{kFile, 420}.fail();
+    closed_ = convertUntyped<bool>(object->find("c")).value_or(true);
+    const auto points = typedValue<JSONArray>(*object, "v", {kFile, 423});
+    const auto inPoints = typedValue<JSONArray>(*object, "i", {kFile, 424});
+    const auto outPoints = typedValue<JSONArray>(*object, "o", {kFile, 425});
+    const std::size_t count = points.size();
+    if (inPoints.size() != count || outPoints.size() != count) InitializableSite{kFile, 430}.fail();
+    elements_.reserve(count + 1);
+    auto in = inPoints.begin();
+    auto out = outPoints.begin();
+    for (JSONValue pointValue : points) {
+        const CGPoint point = makeCGPoint(pointValue);
+        const CGPoint inTangent = point + makeCGPoint(*in++);
+        const CGPoint outTangent = point + makeCGPoint(*out++);
+        addVertex({point, inTangent, outTangent});
+    }
+    if (closed_ && !elements_.empty()) addVertex(closingVertex(elements_.front().vertex));
+}
+
+void BezierPath::encode(Encoder& encoder) const {
+    KeyedEncodingContainer container = encoder.container();
+    container.encode("c", closed_);
+    UnkeyedEncodingContainer points = container.nestedUnkeyedContainer("v");
+    UnkeyedEncodingContainer inPoints = container.nestedUnkeyedContainer("i");
+    UnkeyedEncodingContainer outPoints = container.nestedUnkeyedContainer("o");
+    // Only a closing vertex is left out (decoding adds it back): a closed path whose last vertex
+    // is a real one, as rounded corners and polygons make, keeps it.
+    std::size_t count = elements_.size();
+    if (closed_ && count >= 2) {
+        const CurveVertex& first = elements_.front().vertex;
+        const CurveVertex& last = elements_.back().vertex;
+        if (last.point == first.point && last.inTangent == first.inTangent) --count;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const CurveVertex& vertex = elements_[k].vertex;
+        points.encode(vertex.point);
+        inPoints.encode(vertex.inTangent - vertex.point);
+        outPoints.encode(vertex.outTangent - vertex.point);
+    }
+}
+
+CGMutablePathRef BezierPath::cgPath() const {
+    CGMutablePathRef path = CGMutablePath::make();
+    if (!elements_.empty()) {
+        path->move(elements_.front().vertex.point);
+        for (std::size_t k = 1; k < elements_.size(); ++k) {
+            const CurveVertex& previous = elements_[k - 1].vertex;
+            const CurveVertex& vertex = elements_[k].vertex;
+            const CGPoint out = previous.outTangent - previous.point;
+            const CGPoint in = vertex.inTangent - vertex.point;
+            if (out == CGPoint{} && in == CGPoint{}) {
+                path->addLine(vertex.point);
+            } else {
+                path->addCurve(vertex.point, previous.outTangent, vertex.inTangent);
+            }
+        }
+    }
+    if (closed_) path->closeSubpath();
+    return path;
+}
+
+std::vector<BezierPath> BezierPath::trim(CGFloat fromLength, CGFloat toLength, CGFloat offsetLength) const {
+    if (elements_.size() < 2 || fromLength == toLength) return {};
+    // Without length there is nothing to take (and the positions below would divide by zero).
+    if (!(length_ > 0)) return {};
+    const CGFloat len = length_;
+    CGFloat end = std::fmod(toLength + offsetLength, len);
+    CGFloat start = std::fmod(fromLength + offsetLength, len);
+    if (end < 0) end += len;
+    if (start < 0) start += len;
+    if (end == 0) end = len;
+    if (start == len) start = 0;
+    if ((start == 0 && end == len) || start == end) return {*this};
+    if (start > end) {
+        const PathLengthRange ranges[] = {{0, end}, {start, len}};
+        return trimPathAtLengths(ranges);
+    }
+    const PathLengthRange range[] = {{start, end}};
+    return trimPathAtLengths(range);
+}
+
+std::vector<BezierPath> BezierPath::trimPathAtLengths(std::span<const PathLengthRange> positions) const {
+    std::vector<BezierPath> results;
+    if (positions.empty()) return results;
+    // One working copy, cut in place, so that a later range goes on where the last one ended.
+    std::vector<PathElement> working = elements_;
+    CGFloat d = 0;
+    std::size_t k = 0;
+    for (const PathLengthRange& range : positions) {
+        BezierPath result;
+        bool finished = false;
+        while (k < working.size() && !finished) {
+            const CGFloat m = working[k].length;
+            const CGFloat t = d + m;
+            if (range.start > t) {
+                d = t;
+                ++k;
+            } else if (range.start == t) {
+                result.elements_.assign(1, PathElement(working[k].vertex));
+                result.length_ = 0;
+                d = t;
+                ++k;
+            } else if (k > 0 && d < range.start && result.elements_.empty()) {
+                const CurveSplit split = working[k - 1].vertex.trimCurve(
+                    working[k].vertex, range.start - d, m, kTrimCorrections, kTrimAccuracy);
+                working[k - 1] = PathElement(split.trimPoint);
+                working[k] = PathElement(split.trimPoint.curveLength(split.end, kCurveLengthSamples), split.end);
+                d += split.start.curveLength(split.trimPoint, kCurveLengthSamples);
+                result.elements_.assign(1, PathElement(split.trimPoint));
+            } else if (t < range.end) {
+                result.appendElement(working[k]);
+                d = t;
+                ++k;
+            } else {
+                if (t == range.end) {
+                    result.appendElement(working[k]);
+                    d = t;
+                    ++k;
+                } else if (d < range.end && k > 0) {
+                    const CurveSplit split = working[k - 1].vertex.trimCurve(
+                        working[k].vertex, range.end - d, m, kTrimCorrections, kTrimAccuracy);
+                    if (!result.elements_.empty()) {
+                        CurveVertex& last = result.elements_.back().vertex;
+                        last.outTangent = split.start.outTangent;
+                    }
+                    const CGFloat h = split.start.curveLength(split.trimPoint, kCurveLengthSamples);
+                    result.appendElement(PathElement(h, split.trimPoint));
+                    working[k] = PathElement(split.trimPoint.curveLength(split.end, kCurveLengthSamples), split.end);
+                    working[k - 1] = PathElement(split.trimPoint);
+                    d += h;
+                }
+                finished = true;
+            }
+        }
+        results.push_back(std::move(result));
+        // The last element was handled without reaching the end of the range.
+        if (!finished) break;
+    }
+    return results;
+}
+
+} // namespace tavelo

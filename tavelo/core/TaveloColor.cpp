@@ -1,0 +1,100 @@
+#include "tavelo/core/TaveloColor.hpp"
+
+#include "tavelo/model/TypedValue.hpp"
+
+#include <cctype>
+#include <cstdint>
+
+namespace tavelo {
+
+namespace {
+
+double divisor(ColorFormatDenominator denominator) noexcept {
+    switch (denominator) {
+    case ColorFormatDenominator::One: return 1;
+    case ColorFormatDenominator::OneHundred: return 100;
+    case ColorFormatDenominator::TwoFiftyFive: return 255;
+    }
+    return 1;
+}
+
+// Files write colours as 0...1 or as 0...255; only all three above 1 means the latter.
+void normalize(TaveloColor& color) noexcept {
+    if (color.r > 1 && color.g > 1 && color.b > 1) {
+        color.r /= 255;
+        color.g /= 255;
+        color.b /= 255;
+    }
+}
+
+bool isSpace(char c) noexcept { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+int hexDigit(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+TaveloColor::TaveloColor(double r, double g, double b, double a, ColorFormatDenominator denominator) noexcept {
+    const double d = divisor(denominator);
+    this->r = r / d;
+    this->g = g / d;
+    this->b = b / d;
+    this->a = a / d;
+}
+
+TaveloColor::TaveloColor(const Decoder& decoder) : a(1) {
+    UnkeyedDecodingContainer container = decoder.unkeyedContainer();
+    int read = 0;
+    for (double* component : {&r, &g, &b}) {
+        if (container.isAtEnd()) break;
+        *component = container.decode<double>();
+        ++read;
+    }
+    if (read == 3) normalize(*this);
+}
+
+TaveloColor::TaveloColor(JSONValue json) : a(1) {
+    const auto prefix = numberArrayPrefix<3>(json);
+    if (!prefix) InitializableSite{"ColorExtension", 72}.fail();
+    r = prefix->values[0];
+    g = prefix->values[1];
+    b = prefix->values[2];
+    if (prefix->count >= 3) normalize(*this);
+}
+
+void TaveloColor::encode(Encoder& encoder) const {
+    UnkeyedEncodingContainer container = encoder.unkeyedContainer();
+    container.encode(r);
+    container.encode(g);
+    container.encode(b);
+    container.encode(a);
+}
+
+HexColorComponents hexColorComponents(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string_view hex = upper;
+    if (hex.starts_with('#')) hex.remove_prefix(1);
+    // Six characters, not bytes: a UTF-8 continuation byte does not start a character.
+    std::size_t characters = 0;
+    for (char c : hex) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (characters != 6) return {};
+    // A hexadecimal scan: an optional "0X", then the digits up to the first non-digit; a text
+    // that does not scan reads as 0.
+    if (hex.starts_with("0X") && hex.size() > 2 && hexDigit(hex[2]) >= 0) hex.remove_prefix(2);
+    std::uint64_t value = 0;
+    for (char c : hex) {
+        const int digit = hexDigit(c);
+        if (digit < 0) break;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return {static_cast<double>((value >> 16) & 0xFF) / 255, static_cast<double>((value >> 8) & 0xFF) / 255,
+            static_cast<double>(value & 0xFF) / 255};
+}
+
+} // namespace tavelo

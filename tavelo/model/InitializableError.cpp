@@ -1,0 +1,7 @@
+#include "tavelo/model/InitializableError.hpp"
+
+namespace tavelo {
+
+const char* InitializableError::what() const noexcept { return "InitializableError.invalidInput"; }
+
+} // namespace tavelo
