@@ -1,0 +1,269 @@
+#include "tavelo/core/BezierPath.hpp"
+#include "tavelo/core/CompoundBezierPath.hpp"
+#include "tavelo/model/InitializableError.hpp"
+
+#include "platform/foundation/DecodingError.hpp"
+#include "platform/foundation/JSONDocument.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace tavelo {
+namespace {
+
+// A square of side 10 from (0, 0), clockwise in layer coordinates, without "c".
+constexpr std::string_view kSquare =
+    R"({"v": [[0, 0], [10, 0], [10, 10], [0, 10]], "i": [[0, 0], [0, 0], [0, 0], [0, 0]], "o": [[0, 0], [0, 0], [0, 0], [0, 0]]})";
+
+BezierPath keyedPath(std::string_view json) { return Decoder(JSONDocument::parse(json).root()).decode<BezierPath>(); }
+BezierPath dictionaryPath(std::string_view json) { return BezierPath(JSONDocument::parse(json).root()); }
+
+BezierPath square() { return dictionaryPath(kSquare); }
+
+void expectNear(CGPoint actual, CGPoint expected, double tolerance = 1e-9) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+TEST(BezierPathDecoding, BothDecodersBuildTheSamePath) {
+    const std::string open = R"({"c": false, )" + std::string(kSquare.substr(1));
+    const std::string curved =
+        R"([{"c": true, "v": [[0, 0], [10, 0]], "i": [[0, 2], [-3, 0]], "o": [[3, 0], [0, 4]]}])";
+    const struct {
+        std::string json;
+        std::size_t elements;
+        bool closed;
+    } cases[] = {
+        {std::string(kSquare), 5, true}, // without "c": closed, with a closing vertex
+        {open, 4, false},
+        {curved, 3, true}, // the first entry of an array
+        {R"({"v": [], "i": [], "o": []})", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const BezierPath keyed = keyedPath(c.json);
+        const BezierPath dictionary = dictionaryPath(c.json);
+        EXPECT_EQ(keyed, dictionary);
+        EXPECT_EQ(keyed.elements().size(), c.elements);
+        EXPECT_EQ(keyed.closed(), c.closed);
+    }
+    const BezierPath path = dictionaryPath(curved);
+    // Tangents are absolute; the closing vertex returns through the first vertex's inTangent.
+    EXPECT_EQ(path.elements()[1].vertex, (CurveVertex{{10, 0}, {7, 0}, {10, 4}}));
+    EXPECT_EQ(path.elements()[2].vertex, (CurveVertex{{0, 0}, {0, 2}, {0, 0}}));
+    EXPECT_EQ(path.elements()[0].length, 0);
+    // Only the keyed decoder reads past an array whose other entries are not objects.
+    const std::string mixed = curved.substr(0, curved.size() - 1) + ", 5]";
+    EXPECT_EQ(keyedPath(mixed), path);
+    EXPECT_THROW(dictionaryPath(mixed), InitializableError);
+}
+
+TEST(BezierPathDecoding, Failures) {
+    const struct {
+        std::string json;
+        unsigned line; // dictionary decoder, file "BezierPath"
+        std::string_view file = "BezierPath";
+    } cases[] = {
+        {R"({"v": [[0, 0], [1, 1], [2, 2]], "i": [[0, 0], [0, 0]], "o": [[0, 0], [0, 0], [0, 0]]})", 430},
+        {"5", 420},
+        {"[]", 420},
+        {R"({"i": [], "o": []})", 423},
+        {R"({"v": [], "o": []})", 424},
+        {R"({"v": [], "i": [], "o": {}})", 425},
+        {R"({"v": [[0]], "i": [[0, 0]], "o": [[0, 0]]})", 25, "CGPointExtension"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_THROW(keyedPath(c.json), DecodingError);
+        try {
+            dictionaryPath(c.json);
+            ADD_FAILURE() << "expected a failure";
+        } catch (const InitializableError& error) {
+            EXPECT_EQ(error, InitializableError::invalidInput(c.file, c.line));
+        }
+    }
+    try {
+        keyedPath(cases[0].json);
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.context().debugDescription, "Vertex data does not match In Tangents and Out Tangents");
+        EXPECT_EQ(describe(error.context().codingPath), "v");
+    }
+}
+
+TEST(BezierPathEncoding, DecodedPathsRoundTrip) {
+    const std::string json =
+        R"({"c":true,"v":[[0,0],[10,0.5],[-4.25,8]],"i":[[0,2],[-3,0],[1,1]],"o":[[3,0],[0,4],[0.5,-2]]})";
+    const BezierPath closed = dictionaryPath(json);
+    EXPECT_EQ(JSONEncoder::encode(closed), json);
+    const std::string open = R"({"c":false,"v":[[0,0],[10,0]],"i":[[0,0],[0,0]],"o":[[0,0],[0,0]]})";
+    EXPECT_EQ(JSONEncoder::encode(dictionaryPath(open)), open);
+    EXPECT_EQ(JSONEncoder::encode(BezierPath()), R"({"c":false,"v":[],"i":[],"o":[]})");
+}
+
+TEST(BezierPathEncoding, ClosedPathsWithoutAClosingVertexKeepTheirLastVertex) {
+    // Rounded corners make a closed path whose last vertex is a real one.
+    const BezierPath rounded = square().roundCorners(2);
+    ASSERT_EQ(rounded.elements().size(), 8u);
+    const BezierPath again = dictionaryPath(JSONEncoder::encode(rounded));
+    ASSERT_EQ(again.elements().size(), 9u);
+    for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(again.elements()[k].vertex, rounded.elements()[k].vertex);
+}
+
+TEST(BezierPath, SquareMeasuresAndDrawsItsSides) {
+    const BezierPath path = square();
+    EXPECT_EQ(path.length(), 40);
+    const CGMutablePathRef drawn = path.cgPath();
+    const std::vector<CGPathElement>& elements = drawn->elements();
+    ASSERT_EQ(elements.size(), 6u);
+    EXPECT_EQ(elements[0].type, CGPathElementType::moveToPoint);
+    for (std::size_t k = 1; k <= 4; ++k) EXPECT_EQ(elements[k].type, CGPathElementType::addLineToPoint);
+    EXPECT_EQ(elements[5].type, CGPathElementType::closeSubpath);
+}
+
+TEST(BezierPath, CurvesDrawAsCubicsAndMeasureWith25Chords) {
+    // A quarter circle of radius 100.
+    const CGFloat k = 100 * 0.5522847498;
+    BezierPath path;
+    path.addVertex({{100, 0}, {100, 0}, {100, k}});
+    path.addVertex({{0, 100}, {k, 100}, {0, 100}});
+    EXPECT_NEAR(path.length(), std::numbers::pi * 50, 0.05);
+    EXPECT_LT(path.length(), std::numbers::pi * 50); // chords are shorter than the arc
+    const CGMutablePathRef drawn = path.cgPath();
+    ASSERT_EQ(drawn->elements().size(), 2u);
+    EXPECT_EQ(drawn->elements()[1].type, CGPathElementType::addCurveToPoint);
+    EXPECT_EQ(drawn->elements()[1].points[0], (CGPoint{100, k}));
+    // An empty closed path still closes (the drawing path ignores it).
+    BezierPath empty;
+    empty.setClosed(true);
+    EXPECT_TRUE(empty.cgPath()->isEmpty());
+}
+
+TEST(CurveVertex, SplitCurve) {
+    const CurveVertex a = CurveVertex::sharp({0, 0});
+    const CurveVertex b = CurveVertex::sharp({10, 0});
+    const CurveSplit half = a.splitCurve(b, 0.5);
+    EXPECT_EQ(half.trimPoint, CurveVertex::sharp({5, 0}));
+    EXPECT_EQ(half.start, a);
+    EXPECT_EQ(half.end, b);
+
+    const CurveVertex c{{0, 0}, {0, 0}, {0, 10}};
+    const CurveVertex d{{10, 10}, {0, 10}, {10, 10}};
+    const CurveSplit before = c.splitCurve(d, -1);
+    EXPECT_EQ(before.trimPoint, (CurveVertex{{0, 0}, {0, 0}, {0, 10}}));
+    const CurveSplit after = c.splitCurve(d, 2);
+    EXPECT_EQ(after.trimPoint, (CurveVertex{{10, 10}, {0, 10}, {10, 10}}));
+    // The two halves of a curve measure what the whole does.
+    const CurveSplit mid = c.splitCurve(d, 0.3);
+    const CGFloat whole = c.curveLength(d, kCurveLengthSamples);
+    const CGFloat parts = mid.start.curveLength(mid.trimPoint, kCurveLengthSamples) +
+                          mid.trimPoint.curveLength(mid.end, kCurveLengthSamples);
+    EXPECT_NEAR(parts, whole, 0.01);
+}
+
+TEST(CurveVertex, TrimCurveFindsTheLength) {
+    const CurveVertex c{{0, 0}, {0, 0}, {0, 10}};
+    const CurveVertex d{{10, 10}, {0, 10}, {10, 10}};
+    const CGFloat whole = c.curveLength(d, kCurveLengthSamples);
+    const CurveSplit split = c.trimCurve(d, 5, whole, 3, 1.0);
+    EXPECT_NEAR(split.start.curveLength(split.trimPoint, kCurveLengthSamples), 5, 1.0);
+    // A curve without length is cut at its vertex, never at NaN.
+    const CurveVertex p = CurveVertex::sharp({3, 4});
+    const CurveSplit degenerate = p.trimCurve(p, 1, 0, 3, 1.0);
+    EXPECT_EQ(degenerate.trimPoint.point, (CGPoint{3, 4}));
+    EXPECT_FALSE(std::isnan(degenerate.trimPoint.inTangent.x));
+}
+
+TEST(BezierPathTrim, WholeEmptyAndWrappedRanges) {
+    const BezierPath path = square();
+    ASSERT_EQ(path.trim(0, 40, 0), std::vector<BezierPath>{path});
+    EXPECT_TRUE(path.trim(12, 12, 0).empty());
+    EXPECT_TRUE(BezierPath().trim(0, 1, 0).empty());
+
+    const std::vector<BezierPath> middle = path.trim(5, 25, 0);
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_FALSE(middle[0].closed());
+    EXPECT_NEAR(middle[0].length(), 20, 1e-9);
+    expectNear(middle[0].elements().front().vertex.point, {5, 0});
+    expectNear(middle[0].elements().back().vertex.point, {5, 10});
+
+    // Offset 30 moves (0, 20) to (30, 50): the part from the first point comes first.
+    const std::vector<BezierPath> wrapped = path.trim(0, 20, 30);
+    ASSERT_EQ(wrapped.size(), 2u);
+    expectNear(wrapped[0].elements().front().vertex.point, {0, 0});
+    expectNear(wrapped[0].elements().back().vertex.point, {10, 0});
+    expectNear(wrapped[1].elements().front().vertex.point, {0, 10});
+    expectNear(wrapped[1].elements().back().vertex.point, {0, 0});
+    EXPECT_NEAR(wrapped[0].length() + wrapped[1].length(), 20, 1e-9);
+    EXPECT_FALSE(wrapped[0].closed());
+    // Negative offsets wrap the other way.
+    EXPECT_EQ(path.trim(0, 20, -10).size(), 2u);
+}
+
+TEST(BezierPathTrim, PathsWithoutLengthGiveNothing) {
+    BezierPath dot;
+    dot.addVertex(CurveVertex::sharp({1, 1}));
+    dot.addVertex(CurveVertex::sharp({1, 1}));
+    dot.addVertex(CurveVertex::sharp({1, 1}));
+    EXPECT_TRUE(dot.trim(0, 1, 0).empty());
+    EXPECT_TRUE(dot.trim(0, 0.5, 0.25).empty());
+    const CompoundBezierPath compound(std::vector<BezierPath>{dot, dot});
+    for (bool simultaneously : {true, false}) {
+        const CompoundBezierPath trimmed = compound.trim(0.25, 0.5, 0, simultaneously);
+        for (const BezierPath& piece : trimmed.paths()) {
+            for (const PathElement& element : piece.elements()) EXPECT_FALSE(std::isnan(element.vertex.point.x));
+        }
+    }
+}
+
+TEST(BezierPathTrim, TrimPathAtLengthsContinuesFromTheLastRange) {
+    const BezierPath path = square();
+    const PathLengthRange ranges[] = {{2, 10}, {15, 35}};
+    const std::vector<BezierPath> pieces = path.trimPathAtLengths(ranges);
+    ASSERT_EQ(pieces.size(), 2u);
+    expectNear(pieces[0].elements().front().vertex.point, {2, 0});
+    expectNear(pieces[0].elements().back().vertex.point, {10, 0});
+    EXPECT_NEAR(pieces[0].length(), 8, 1e-9);
+    expectNear(pieces[1].elements().front().vertex.point, {10, 5});
+    expectNear(pieces[1].elements().back().vertex.point, {0, 5});
+    EXPECT_NEAR(pieces[1].length(), 20, 1e-9);
+    ASSERT_EQ(pieces[1].elements().size(), 4u);
+}
+
+TEST(CompoundBezierPathTrim, IndividuallyAndSimultaneously) {
+    const BezierPath a = square();
+    BezierPath b;
+    b.addVertex(CurveVertex::sharp({0, 20}));
+    b.addVertex(CurveVertex::sharp({40, 20}));
+    const CompoundBezierPath compound(std::vector<BezierPath>{a, b});
+    ASSERT_EQ(compound.length(), 80);
+
+    EXPECT_TRUE(compound.trim(0.3, 0.3, 0, false).paths().empty());
+    EXPECT_EQ(compound.trim(0, 1, 0, false), compound);
+
+    // (0.25, 0.75) moved by 0.5 is the ranges (0, 20) and (60, 80).
+    const CompoundBezierPath wrapped = compound.trim(0.25, 0.75, 0.5, false);
+    ASSERT_EQ(wrapped.paths().size(), 2u);
+    expectNear(wrapped.paths()[0].elements().back().vertex.point, {10, 10});
+    EXPECT_NEAR(wrapped.paths()[0].length(), 20, 1e-9);
+    expectNear(wrapped.paths()[1].elements().front().vertex.point, {20, 20});
+    EXPECT_NEAR(wrapped.length(), 40, 1e-9);
+
+    // A range that holds the first path whole keeps it closed.
+    const CompoundBezierPath head = compound.trim(0, 0.75, 0, false);
+    ASSERT_EQ(head.paths().size(), 2u);
+    EXPECT_EQ(head.paths()[0], a);
+    EXPECT_NEAR(head.paths()[1].length(), 20, 1e-9);
+
+    const CompoundBezierPath each = compound.trim(0, 0.5, 0, true);
+    ASSERT_EQ(each.paths().size(), 2u);
+    EXPECT_NEAR(each.paths()[0].length(), 20, 1e-9);
+    EXPECT_NEAR(each.paths()[1].length(), 20, 1e-9);
+    EXPECT_NEAR(each.length(), 40, 1e-9);
+}
+
+} // namespace
+} // namespace tavelo
