@@ -8,8 +8,8 @@ namespace tavelo {
 // Feeds numbers into one hash in order; −0 hashes like 0, as it compares equal.
 class Hasher {
 public:
-    Hasher& combine(double value) noexcept {
-        const std::size_t h = std::hash<double>{}(value == 0 ? 0.0 : value);
+    Hasher& combine(double value) noexcept { return combineHash(std::hash<double>{}(value == 0 ? 0.0 : value)); }
+    Hasher& combineHash(std::size_t h) noexcept {
         seed_ ^= h + 0x9e3779b97f4a7c15ULL + (seed_ << 6) + (seed_ >> 2);
         return *this;
     }

@@ -2,6 +2,8 @@
 
 #include "tavelo/model/TypedValue.hpp"
 
+#include "platform/uikit/UIColor.hpp"
+
 #include <cctype>
 #include <cstdint>
 
@@ -71,6 +73,12 @@ void TaveloColor::encode(Encoder& encoder) const {
     container.encode(g);
     container.encode(b);
     container.encode(a);
+}
+
+TaveloColor taveloColorValue(const UIColor& color) {
+    CGFloat red = 0, green = 0, blue = 0, alpha = 0;
+    color.getRed(red, green, blue, alpha);
+    return {red, green, blue, alpha};
 }
 
 HexColorComponents hexColorComponents(std::string_view text) {

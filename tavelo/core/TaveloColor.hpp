@@ -35,6 +35,11 @@ struct TaveloColor {
     friend bool operator==(const TaveloColor&, const TaveloColor&) = default;
 };
 
+class UIColor;
+
+// The platform colour's red, green, blue and alpha as they are (zeros when it cannot give them).
+TaveloColor taveloColorValue(const UIColor& color);
+
 struct HexColorComponents {
     double red = 0;
     double green = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/JSONDocument.hpp"
+#include "platform/uikit/UIColor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,11 @@ TEST(TaveloColor, DenominatorDividesAlphaToo) {
     EXPECT_EQ(TaveloColor(255, 0, 0, 255, ColorFormatDenominator::TwoFiftyFive), TaveloColor(1, 0, 0, 1));
     EXPECT_EQ(TaveloColor(50, 100, 0, 100, ColorFormatDenominator::OneHundred), TaveloColor(0.5, 1, 0, 1));
     EXPECT_EQ(TaveloColor(2, 3, 4, 5, ColorFormatDenominator::One), TaveloColor(2, 3, 4, 5));
+}
+
+TEST(TaveloColor, FromPlatformColoursUnchanged) {
+    EXPECT_EQ(taveloColorValue(*UIColor::make(1, 0.5, 0, 0.25)), TaveloColor(1, 0.5, 0, 0.25));
+    EXPECT_EQ(taveloColorValue(*UIColor::make(0.5, 1)), TaveloColor(0.5, 0.5, 0.5, 1));
 }
 
 TEST(HexColorComponents, ParsesSixDigitsAndOtherwiseGivesBlack) {
