@@ -3,6 +3,8 @@
 #include "tavelo/core/BezierPath.hpp"
 #include "tavelo/core/CGPointExtension.hpp"
 #include "tavelo/core/CompoundBezierPath.hpp"
+#include "tavelo/core/KeyframeGroup.hpp"
+#include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
 #include "tavelo/model/InitializableError.hpp"
@@ -27,6 +29,30 @@ void decodeBoth(JSONValue value) {
     try {
         (void)AnyInitializer<T>::make(value);
     } catch (const InitializableError&) {
+    }
+}
+
+// A keyframed property in both decoders, evaluated across its frames.
+template <typename T>
+void decodeGroup(JSONValue value) {
+    std::vector<KeyframeGroup<T>> groups;
+    try {
+        groups.push_back(Decoder(value).decode<KeyframeGroup<T>>());
+    } catch (const DecodingError&) {
+    }
+    if (const auto object = value.objectValue()) {
+        try {
+            groups.emplace_back(*object);
+        } catch (const InitializableError&) {
+        }
+    }
+    for (const KeyframeGroup<T>& group : groups) {
+        KeyframeInterpolator<T> interpolator(group.keyframes());
+        for (double frame : {-1.0, 0.0, 0.5, 3.0, 10.0, 1e6, 2.0}) {
+            (void)interpolator.hasUpdate(frame);
+            (void)interpolator.value(frame);
+        }
+        (void)JSONEncoder::encode(group);
     }
 }
 
@@ -60,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decodeBoth<TaveloColor>(root);
     decodeBoth<CGPoint>(root);
     decodeBoth<std::vector<double>>(root);
+    decodeGroup<TaveloVector1D>(root);
+    decodeGroup<TaveloVector3D>(root);
+    decodeGroup<BezierPath>(root);
     if (auto text = root.stringValue()) (void)hexColorComponents(*text);
     try {
         exercisePath(BezierPath(root));

@@ -1,6 +1,7 @@
 #include "tavelo/core/BezierPath.hpp"
 
 #include "tavelo/core/CGPointExtension.hpp"
+#include "tavelo/model/AnyInitializable.hpp"
 #include "tavelo/model/TypedValue.hpp"
 
 #include <cmath>
@@ -61,28 +62,38 @@ BezierPath::BezierPath(const Decoder& decoder) {
     if (closed_ && !elements_.empty()) addVertex(closingVertex(elements_.front().vertex));
 }
 
-BezierPath::BezierPath(JSONValue value) {
+BezierPath::BezierPath(JSONValue value) : BezierPath(AnyInitializer<BezierPath>::make(value)) {}
+
+std::optional<BezierPath> BezierPath::fromValue(JSONValue value, InitializableSite* failure) {
     std::optional<JSONObject> object = value.objectValue();
     if (const auto list = convertUntyped<JSONObjectArray>(value); list && !list->empty()) {
         object = *list->begin();
     }
-    if (!object) InitializableSite{kFile, 420}.fail();
-    closed_ = convertUntyped<bool>(object->find("c")).value_or(true);
-    const auto points = typedValue<JSONArray>(*object, "v", {kFile, 423});
-    const auto inPoints = typedValue<JSONArray>(*object, "i", {kFile, 424});
-    const auto outPoints = typedValue<JSONArray>(*object, "o", {kFile, 425});
-    const std::size_t count = points.size();
-    if (inPoints.size() != count || outPoints.size() != count) InitializableSite{kFile, 430}.fail();
-    elements_.reserve(count + 1);
-    auto in = inPoints.begin();
-    auto out = outPoints.begin();
-    for (JSONValue pointValue : points) {
-        const CGPoint point = makeCGPoint(pointValue);
-        const CGPoint inTangent = point + makeCGPoint(*in++);
-        const CGPoint outTangent = point + makeCGPoint(*out++);
-        addVertex({point, inTangent, outTangent});
+    if (!object) return failedAt(failure, {kFile, 420});
+    const auto points = lenientValue<JSONArray>(*object, "v");
+    if (!points) return failedAt(failure, {kFile, 423});
+    const auto inPoints = lenientValue<JSONArray>(*object, "i");
+    if (!inPoints) return failedAt(failure, {kFile, 424});
+    const auto outPoints = lenientValue<JSONArray>(*object, "o");
+    if (!outPoints) return failedAt(failure, {kFile, 425});
+    const std::size_t count = points->size();
+    if (inPoints->size() != count || outPoints->size() != count) return failedAt(failure, {kFile, 430});
+    BezierPath path;
+    path.closed_ = convertUntyped<bool>(object->find("c")).value_or(true);
+    path.elements_.reserve(count + 1);
+    auto in = inPoints->begin();
+    auto out = outPoints->begin();
+    for (JSONValue pointValue : *points) {
+        const auto point = pointFromValue(pointValue, failure);
+        if (!point) return std::nullopt;
+        const auto inTangent = pointFromValue(*in++, failure);
+        if (!inTangent) return std::nullopt;
+        const auto outTangent = pointFromValue(*out++, failure);
+        if (!outTangent) return std::nullopt;
+        path.addVertex({*point, *point + *inTangent, *point + *outTangent});
     }
-    if (closed_ && !elements_.empty()) addVertex(closingVertex(elements_.front().vertex));
+    if (path.closed_ && !path.elements_.empty()) path.addVertex(closingVertex(path.elements_.front().vertex));
+    return path;
 }
 
 void BezierPath::encode(Encoder& encoder) const {

@@ -8,7 +8,9 @@
 #include "tavelo/core/CurveVertex.hpp"
 #include "tavelo/core/PathDirection.hpp"
 #include "tavelo/core/PathElement.hpp"
+#include "tavelo/model/InitializableError.hpp"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
     explicit BezierPath(const Decoder& decoder);
     // The dictionary decoder's form of the same; throws InitializableError ("BezierPath").
     explicit BezierPath(JSONValue value);
+    // The same without throwing: none, and the failing read in `failure`.
+    static std::optional<BezierPath> fromValue(JSONValue value, InitializableSite* failure = nullptr);
 
     // Writes the vertices that decoding reads back: a closed path's closing vertex is left out.
     void encode(Encoder& encoder) const;

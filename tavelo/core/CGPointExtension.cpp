@@ -5,6 +5,13 @@
 namespace tavelo {
 
 CGPoint makeCGPoint(JSONValue value) {
+    InitializableSite failure{};
+    const std::optional<CGPoint> point = pointFromValue(value, &failure);
+    if (!point) failure.fail();
+    return *point;
+}
+
+std::optional<CGPoint> pointFromValue(JSONValue value, InitializableSite* failure) noexcept {
     constexpr std::string_view file = "CGPointExtension";
     if (const auto object = value.objectValue()) {
         bool allNumbers = true;
@@ -16,16 +23,16 @@ CGPoint makeCGPoint(JSONValue value) {
         }
         if (allNumbers) {
             const auto x = convertUntyped<double>(object->find("x"));
-            if (!x) InitializableSite{file, 16}.fail();
+            if (!x) return failedAt(failure, {file, 16});
             const auto y = convertUntyped<double>(object->find("y"));
-            if (!y) InitializableSite{file, 17}.fail();
-            return {*x, *y};
+            if (!y) return failedAt(failure, {file, 17});
+            return CGPoint{*x, *y};
         }
     }
     if (const auto prefix = numberArrayPrefix<2>(value); prefix && prefix->count >= 2) {
-        return {prefix->values[0], prefix->values[1]};
+        return CGPoint{prefix->values[0], prefix->values[1]};
     }
-    InitializableSite{file, 25}.fail();
+    return failedAt(failure, {file, 25});
 }
 
 CGPoint Decodable<CGPoint>::decode(const Decoder& decoder) {

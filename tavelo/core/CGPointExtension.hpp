@@ -5,16 +5,22 @@
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/model/AnyInitializable.hpp"
+#include "tavelo/model/InitializableError.hpp"
+
+#include <optional>
 
 namespace tavelo {
 
 // `CGPoint(value:)` of the dictionary decoder: an object whose every value is a number, read at
 // "x" and "y", or an array of at least two numbers; throws InitializableError.
 CGPoint makeCGPoint(JSONValue value);
+// The same read without throwing: none, and the failing read in `failure`.
+std::optional<CGPoint> pointFromValue(JSONValue value, InitializableSite* failure = nullptr) noexcept;
 
 template <>
 struct AnyInitializer<CGPoint> {
     static CGPoint make(JSONValue value) { return makeCGPoint(value); }
+    static std::optional<CGPoint> probe(JSONValue value) noexcept { return pointFromValue(value); }
 };
 
 // The platform's own coding of a point: [x, y] (further elements are not read).

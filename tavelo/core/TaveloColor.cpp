@@ -1,5 +1,6 @@
 #include "tavelo/core/TaveloColor.hpp"
 
+#include "tavelo/model/AnyInitializable.hpp"
 #include "tavelo/model/TypedValue.hpp"
 
 #include "platform/uikit/UIColor.hpp"
@@ -58,13 +59,14 @@ TaveloColor::TaveloColor(const Decoder& decoder) : a(1) {
     if (read == 3) normalize(*this);
 }
 
-TaveloColor::TaveloColor(JSONValue json) : a(1) {
+TaveloColor::TaveloColor(JSONValue json) : TaveloColor(AnyInitializer<TaveloColor>::make(json)) {}
+
+std::optional<TaveloColor> TaveloColor::fromValue(JSONValue json, InitializableSite* failure) noexcept {
     const auto prefix = numberArrayPrefix<3>(json);
-    if (!prefix) InitializableSite{"ColorExtension", 72}.fail();
-    r = prefix->values[0];
-    g = prefix->values[1];
-    b = prefix->values[2];
-    if (prefix->count >= 3) normalize(*this);
+    if (!prefix) return failedAt(failure, {"ColorExtension", 72});
+    TaveloColor color(prefix->values[0], prefix->values[1], prefix->values[2], 1);
+    if (prefix->count >= 3) normalize(color);
+    return color;
 }
 
 void TaveloColor::encode(Encoder& encoder) const {

@@ -4,8 +4,10 @@
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/Hashing.hpp"
+#include "tavelo/model/InitializableError.hpp"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace tavelo {
@@ -28,6 +30,7 @@ struct TaveloColor {
     // of r, g and b exceed 1 they are taken as 0...255.
     explicit TaveloColor(const Decoder& decoder);
     explicit TaveloColor(JSONValue value);
+    static std::optional<TaveloColor> fromValue(JSONValue value, InitializableSite* failure = nullptr) noexcept;
 
     // [r, g, b, a]
     void encode(Encoder& encoder) const;

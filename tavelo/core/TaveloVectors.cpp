@@ -1,5 +1,6 @@
 #include "tavelo/core/TaveloVectors.hpp"
 
+#include "tavelo/model/AnyInitializable.hpp"
 #include "tavelo/model/TypedValue.hpp"
 
 namespace tavelo {
@@ -40,10 +41,12 @@ TaveloVector1D::TaveloVector1D(const Decoder& decoder) {
     }
 }
 
-TaveloVector1D::TaveloVector1D(JSONValue json) {
+TaveloVector1D::TaveloVector1D(JSONValue json) : TaveloVector1D(AnyInitializer<TaveloVector1D>::make(json)) {}
+
+std::optional<TaveloVector1D> TaveloVector1D::fromValue(JSONValue json, InitializableSite* failure) noexcept {
     const auto number = firstNumberOrNumber(json);
-    if (!number) InitializableSite{kFile, 57}.fail();
-    value = *number;
+    if (!number) return failedAt(failure, {kFile, 57});
+    return TaveloVector1D(*number);
 }
 
 void TaveloVector1D::encode(Encoder& encoder) const { encoder.encode(value); }
@@ -54,15 +57,16 @@ TaveloVector2D::TaveloVector2D(const Decoder& decoder) {
     y = decodeFirstOrNumber(container, "y");
 }
 
-TaveloVector2D::TaveloVector2D(JSONValue json) {
+TaveloVector2D::TaveloVector2D(JSONValue json) : TaveloVector2D(AnyInitializer<TaveloVector2D>::make(json)) {}
+
+std::optional<TaveloVector2D> TaveloVector2D::fromValue(JSONValue json, InitializableSite* failure) noexcept {
     const auto object = json.objectValue();
-    if (!object) InitializableSite{kFile, 130}.fail();
+    if (!object) return failedAt(failure, {kFile, 130});
     const auto first = firstNumberOrNumber(object->find("x"));
-    if (!first) InitializableSite{kFile, 141}.fail();
+    if (!first) return failedAt(failure, {kFile, 141});
     const auto second = firstNumberOrNumber(object->find("y"));
-    if (!second) InitializableSite{kFile, 151}.fail();
-    x = *first;
-    y = *second;
+    if (!second) return failedAt(failure, {kFile, 151});
+    return TaveloVector2D(*first, *second);
 }
 
 void TaveloVector2D::encode(Encoder& encoder) const {
@@ -78,12 +82,12 @@ TaveloVector3D::TaveloVector3D(const Decoder& decoder) {
     }
 }
 
-TaveloVector3D::TaveloVector3D(JSONValue json) {
+TaveloVector3D::TaveloVector3D(JSONValue json) : TaveloVector3D(AnyInitializer<TaveloVector3D>::make(json)) {}
+
+std::optional<TaveloVector3D> TaveloVector3D::fromValue(JSONValue json, InitializableSite* failure) noexcept {
     const auto prefix = numberArrayPrefix<3>(json);
-    if (!prefix) InitializableSite{kFile, 216}.fail();
-    x = prefix->values[0];
-    y = prefix->values[1];
-    z = prefix->values[2];
+    if (!prefix) return failedAt(failure, {kFile, 216});
+    return TaveloVector3D(prefix->values[0], prefix->values[1], prefix->values[2]);
 }
 
 void TaveloVector3D::encode(Encoder& encoder) const {

@@ -5,8 +5,10 @@
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/Hashing.hpp"
+#include "tavelo/model/InitializableError.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace tavelo {
 
@@ -23,6 +25,8 @@ struct TaveloVector1D {
     // [number, ...] (the first element) or a number.
     explicit TaveloVector1D(const Decoder& decoder);
     explicit TaveloVector1D(JSONValue value);
+    // The dictionary decoder's read without throwing: none, and the failing read in `failure`.
+    static std::optional<TaveloVector1D> fromValue(JSONValue value, InitializableSite* failure = nullptr) noexcept;
 
     void encode(Encoder& encoder) const;
 
@@ -38,6 +42,7 @@ struct TaveloVector2D {
     TaveloVector2D(double x, double y) noexcept : x(x), y(y) {}
     explicit TaveloVector2D(const Decoder& decoder);
     explicit TaveloVector2D(JSONValue value);
+    static std::optional<TaveloVector2D> fromValue(JSONValue value, InitializableSite* failure = nullptr) noexcept;
 
     void encode(Encoder& encoder) const;
     CGPoint pointValue() const noexcept { return {x, y}; }
@@ -55,6 +60,7 @@ struct TaveloVector3D {
     TaveloVector3D(double x, double y, double z) noexcept : x(x), y(y), z(z) {}
     explicit TaveloVector3D(const Decoder& decoder);
     explicit TaveloVector3D(JSONValue value);
+    static std::optional<TaveloVector3D> fromValue(JSONValue value, InitializableSite* failure = nullptr) noexcept;
 
     void encode(Encoder& encoder) const;
     // Both drop z.

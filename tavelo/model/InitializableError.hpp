@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string_view>
 
 namespace tavelo {
@@ -38,5 +39,11 @@ struct InitializableSite {
 
     [[noreturn]] void fail() const { throw InitializableError::invalidInput(file, line); }
 };
+
+// The non-throwing forms of the dictionary decoder (`fromValue`) report where they failed.
+inline std::nullopt_t failedAt(InitializableSite* failure, InitializableSite site) noexcept {
+    if (failure) *failure = site;
+    return std::nullopt;
+}
 
 } // namespace tavelo

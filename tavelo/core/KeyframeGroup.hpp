@@ -1,0 +1,226 @@
+#pragma once
+
+#include "platform/foundation/Decoder.hpp"
+#include "platform/foundation/Encoder.hpp"
+#include "platform/foundation/JSONValue.hpp"
+#include "tavelo/core/Keyframe.hpp"
+#include "tavelo/core/TaveloVectors.hpp"
+#include "tavelo/model/AnyInitializable.hpp"
+#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/model/TypedValue.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace tavelo {
+
+// One keyframe record of a document as written: {"s", "e", "t", "h", "i", "o", "ti", "to"}.
+// A record's "i" and "ti" belong to the span that ends at the next keyframe.
+template <typename T>
+struct KeyframeData {
+    std::optional<T> startValue;
+    std::optional<T> endValue;
+    std::optional<CGFloat> time;
+    std::optional<std::int64_t> hold;
+    std::optional<TaveloVector2D> inTangent;
+    std::optional<TaveloVector2D> outTangent;
+    std::optional<TaveloVector3D> spatialInTangent;
+    std::optional<TaveloVector3D> spatialOutTangent;
+
+    KeyframeData() = default;
+
+    // Each key only if present (null counts as absent); a present value of the wrong form fails.
+    explicit KeyframeData(const Decoder& decoder) {
+        const KeyedDecodingContainer container = decoder.container();
+        startValue = container.decodeIfPresent<T>("s");
+        endValue = container.decodeIfPresent<T>("e");
+        time = container.decodeIfPresent<CGFloat>("t");
+        hold = container.decodeIfPresent<std::int64_t>("h");
+        inTangent = container.decodeIfPresent<TaveloVector2D>("i");
+        outTangent = container.decodeIfPresent<TaveloVector2D>("o");
+        spatialInTangent = container.decodeIfPresent<TaveloVector3D>("ti");
+        spatialOutTangent = container.decodeIfPresent<TaveloVector3D>("to");
+    }
+
+    // Never fails: a field that does not read counts as absent.
+    explicit KeyframeData(JSONObject dictionary)
+        requires AnyInitializable<T>
+    {
+        startValue = probeValue<T>(dictionary.find("s"));
+        endValue = probeValue<T>(dictionary.find("e"));
+        time = convertUntyped<double>(dictionary.find("t"));
+        hold = convertUntyped<std::int64_t>(dictionary.find("h"));
+        inTangent = probeValue<TaveloVector2D>(dictionary.find("i"));
+        outTangent = probeValue<TaveloVector2D>(dictionary.find("o"));
+        spatialInTangent = probeValue<TaveloVector3D>(dictionary.find("ti"));
+        spatialOutTangent = probeValue<TaveloVector3D>(dictionary.find("to"));
+    }
+
+    bool isHold() const noexcept { return hold && *hold > 0; }
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encodeIfPresent("s", startValue);
+        container.encodeIfPresent("e", endValue);
+        container.encodeIfPresent("t", time);
+        container.encodeIfPresent("h", hold);
+        container.encodeIfPresent("i", inTangent);
+        container.encodeIfPresent("o", outTangent);
+        container.encodeIfPresent("ti", spatialInTangent);
+        container.encodeIfPresent("to", spatialOutTangent);
+    }
+};
+
+// An animatable property: its keyframes in document order (possibly none; one is a constant)
+// and the document's expression text, kept but never evaluated. Immutable once built.
+template <typename T>
+class KeyframeGroup {
+public:
+    KeyframeGroup(std::vector<Keyframe<T>> keyframes, std::optional<std::string> unsupportedAfterEffectsExpression = {})
+        : keyframes_(std::move(keyframes)), expression_(std::move(unsupportedAfterEffectsExpression)) {}
+
+    // A constant: one held keyframe at time 0.
+    explicit KeyframeGroup(T value, std::optional<std::string> unsupportedAfterEffectsExpression = {})
+        : expression_(std::move(unsupportedAfterEffectsExpression)) {
+        keyframes_.emplace_back(std::move(value));
+    }
+
+    // {"k": value or [records], "x": expression}.
+    explicit KeyframeGroup(const Decoder& decoder) {
+        const KeyedDecodingContainer container = decoder.container();
+        expression_ = container.tryDecode<std::string>("x");
+        if (container.contains("k")) {
+            // The constant form; its failure only means that "k" holds records.
+            try {
+                keyframes_.emplace_back(container.decode<T>("k"));
+                return;
+            } catch (const DecodingError&) {
+            }
+        }
+        UnkeyedDecodingContainer list = container.nestedUnkeyedContainer("k");
+        keyframes_.reserve(*list.count());
+        std::optional<KeyframeData<T>> previous;
+        while (!list.isAtEnd()) {
+            KeyframeData<T> record = list.decode<KeyframeData<T>>();
+            if (!appendKeyframe(record, previous ? &*previous : nullptr)) {
+                throw container.dataCorruptedError("k", "Missing keyframe data.");
+            }
+            previous = std::move(record);
+        }
+    }
+
+    // The same form, and also a single record object under "k"; throws InitializableError
+    // ("KeyframeGroup").
+    explicit KeyframeGroup(JSONObject dictionary)
+        requires AnyInitializable<T>
+    {
+        expression_ = lenientValue<std::string>(dictionary, "x");
+        const JSONValue data = dictionary.find("k");
+        if (data.isPresent()) {
+            if (auto value = probeValue<T>(data)) {
+                keyframes_.emplace_back(std::move(*value));
+                return;
+            }
+        }
+        std::optional<KeyframeData<T>> previous;
+        const auto add = [&](JSONObject object) {
+            KeyframeData<T> record(object);
+            if (!appendKeyframe(record, previous ? &*previous : nullptr)) InitializableSite{"KeyframeGroup", 175}.fail();
+            previous = std::move(record);
+        };
+        if (const auto single = data.objectValue()) {
+            add(*single);
+        } else if (const auto list = convertUntyped<JSONObjectArray>(data)) {
+            keyframes_.reserve(list->size());
+            for (const JSONObject object : *list) add(object);
+        } else {
+            InitializableSite{"KeyframeGroup", 166}.fail();
+        }
+    }
+
+    // A constant as its bare value; otherwise one record per keyframe (each with the next
+    // keyframe's tangents as "i" and "ti"), so that decoding gives the same group back.
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        if (keyframes_.size() == 1 && isConstant(keyframes_.front())) {
+            container.encode("k", keyframes_.front().value);
+            return;
+        }
+        UnkeyedEncodingContainer list = container.nestedUnkeyedContainer("k");
+        for (std::size_t i = 0; i < keyframes_.size(); ++i) {
+            const Keyframe<T>& keyframe = keyframes_[i];
+            const Keyframe<T>* next = i + 1 < keyframes_.size() ? &keyframes_[i + 1] : nullptr;
+            KeyframeData<T> record;
+            record.startValue = keyframe.value;
+            if (next) {
+                record.endValue = next->value;
+                record.inTangent = next->inTangent;
+                record.spatialInTangent = next->spatialInTangent;
+            }
+            record.time = keyframe.time;
+            if (keyframe.isHold) record.hold = 1;
+            record.outTangent = keyframe.outTangent;
+            record.spatialOutTangent = keyframe.spatialOutTangent;
+            list.encode(record);
+        }
+    }
+
+    const std::vector<Keyframe<T>>& keyframes() const noexcept { return keyframes_; }
+    const std::optional<std::string>& unsupportedAfterEffectsExpression() const noexcept { return expression_; }
+
+    // Every value transformed (a failure of the transform propagates); times, holds, tangents and
+    // the expression kept.
+    template <typename F>
+    auto map(F&& transform) const {
+        using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
+        std::vector<Keyframe<U>> mapped;
+        mapped.reserve(keyframes_.size());
+        for (const Keyframe<T>& keyframe : keyframes_) mapped.push_back(keyframe.withValue(transform(keyframe.value)));
+        return KeyframeGroup<U>(std::move(mapped), expression_);
+    }
+
+    // The expression is not compared.
+    friend bool operator==(const KeyframeGroup& a, const KeyframeGroup& b)
+        requires std::equality_comparable<T>
+    {
+        return a.keyframes_ == b.keyframes_;
+    }
+
+private:
+    static bool isConstant(const Keyframe<T>& keyframe) noexcept {
+        return keyframe.time == 0 && keyframe.isHold && !keyframe.inTangent && !keyframe.outTangent &&
+               !keyframe.spatialInTangent && !keyframe.spatialOutTangent;
+    }
+
+    // The keyframe of a record: its value (or the previous record's end value) and time, the
+    // previous record's "i" and "ti". False when the value or the time is missing.
+    bool appendKeyframe(const KeyframeData<T>& record, const KeyframeData<T>* previous) {
+        const std::optional<T>& value = record.startValue ? record.startValue
+                                                          : (previous ? previous->endValue : record.startValue);
+        if (!value || !record.time) return false;
+        keyframes_.emplace_back(*value, *record.time, record.isHold(), previous ? previous->inTangent : std::nullopt,
+                                record.outTangent, previous ? previous->spatialInTangent : std::nullopt,
+                                record.spatialOutTangent);
+        return true;
+    }
+
+    std::vector<Keyframe<T>> keyframes_;
+    std::optional<std::string> expression_;
+};
+
+} // namespace tavelo
+
+template <typename T>
+    requires requires(const tavelo::Keyframe<T>& k) { std::hash<tavelo::Keyframe<T>>{}(k); }
+struct std::hash<tavelo::KeyframeGroup<T>> {
+    std::size_t operator()(const tavelo::KeyframeGroup<T>& group) const noexcept {
+        tavelo::Hasher hasher;
+        for (const auto& keyframe : group.keyframes()) hasher.combineHash(std::hash<tavelo::Keyframe<T>>{}(keyframe));
+        return hasher.finalize();
+    }
+};
