@@ -52,7 +52,11 @@ void decodeGroup(JSONValue value) {
             (void)interpolator.hasUpdate(frame);
             (void)interpolator.value(frame);
         }
-        (void)JSONEncoder::encode(group);
+        // Coordinates near the largest doubles can sum to infinity, which JSON cannot hold.
+        try {
+            (void)JSONEncoder::encode(group);
+        } catch (const EncodingError&) {
+        }
     }
 }
 
