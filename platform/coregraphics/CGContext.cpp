@@ -668,13 +668,16 @@ CGContext::PixelRect CGContext::clipPixelExtent() const {
 
 void CGContext::applyColor(const CGColorRef& color, CGFloat (&into)[4]) const {
     if (!color) return;
-    const bool gray = alphaInfo_ == CGImageAlphaInfo::none;
-    const CGColorRef c = color->converted(gray ? CGColorSpaceCreateDeviceGray() : CGColorSpaceCreateDeviceRGB());
-    const auto& v = c->components();
-    for (int i = 0; i < 3; ++i) into[i] = std::clamp(gray ? v[0] : v[i], CGFloat(0), CGFloat(1));
-    into[3] = std::clamp(v.back(), CGFloat(0), CGFloat(1));
-    for (CGFloat& x : into)
-        if (std::isnan(x)) x = 0;
+    const auto& v = color->components();
+    const bool grayColor = color->colorSpace()->model() == CGColorSpaceModel::monochrome;
+    CGFloat rgb[3];
+    for (int i = 0; i < 3; ++i) rgb[i] = grayColor ? v[0] : v[std::size_t(i)];
+    if (alphaInfo_ == CGImageAlphaInfo::none && !grayColor) {
+        rgb[0] = rgb[1] = rgb[2] = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    }
+    for (int i = 0; i < 3; ++i) into[i] = rgb[i];
+    into[3] = v.back();
+    for (CGFloat& x : into) x = std::isnan(x) ? 0 : std::clamp(x, CGFloat(0), CGFloat(1));
 }
 
 void CGContext::setFillColor(const CGColorRef& color) { applyColor(color, state().fill); }

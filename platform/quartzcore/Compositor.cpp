@@ -163,7 +163,7 @@ public:
 
 private:
     LayerValues values(const CALayer& model) {
-        if (!mediaTime_) return model.shared_from_this();
+        if (!mediaTime_) return LayerValues(LayerValues(), &model); // not owned: model values
         auto [it, added] = presentations_.try_emplace(&model);
         if (added) it->second = model.presentation(*mediaTime_);
         return it->second;

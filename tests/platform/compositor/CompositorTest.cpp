@@ -105,7 +105,7 @@ TEST_F(CompositorTest, OpacityIsAGroupAndHiddenSkipsTheSubtree) {
     expectNear(at(image, 4, 20), kClear);
 }
 
-TEST_F(CompositorTest, MasksToBoundsAndGeometryFlipped) {
+TEST_F(CompositorTest, MasksToBoundsGeometryFlippedAndZOrder) {
     auto root = CALayer::make();
     root->setFrame(CGRect(0, 0, 32, 32));
     auto clipper = CALayer::make();
@@ -119,7 +119,15 @@ TEST_F(CompositorTest, MasksToBoundsAndGeometryFlipped) {
     flipped->setGeometryFlipped(true);
     flipped->addSublayer(solid(CGRect(0, 0, 4, 4), rgb(0, 0, 1)));
     root->addSublayer(flipped);
+    // Siblings draw in zPosition order, ties in sublayer order.
+    auto front = solid(CGRect(0, 24, 8, 8), rgb(0, 1, 0));
+    front->setZPosition(1);
+    root->addSublayer(front);
+    root->addSublayer(solid(CGRect(0, 24, 8, 8), rgb(1, 0, 0)));
+    root->addSublayer(solid(CGRect(4, 24, 8, 8), rgb(0, 0, 1)));
     const CGImageRef image = draw(*root);
+    expectNear(at(image, 2, 28), kGreen);
+    expectNear(at(image, 10, 28), kBlue);
     expectNear(at(image, 12, 12), kRed);
     expectNear(at(image, 18, 12), kClear);
     expectNear(at(image, 12, 18), kClear);
