@@ -94,8 +94,13 @@ public:
     explicit KeyframeGroup(const Decoder& decoder) {
         const KeyedDecodingContainer container = decoder.container();
         expression_ = container.tryDecode<std::string>("x");
-        if (container.contains("k")) {
-            // The constant form; its failure only means that "k" holds records.
+        // The constant form; its failure only means that "k" holds records.
+        if constexpr (detail::Probeable<T>) {
+            if (auto value = Decodable<T>::probe(container.object().find("k"))) {
+                keyframes_.emplace_back(std::move(*value));
+                return;
+            }
+        } else if (container.contains("k")) {
             try {
                 keyframes_.emplace_back(container.decode<T>("k"));
                 return;

@@ -59,6 +59,23 @@ TaveloColor::TaveloColor(const Decoder& decoder) : a(1) {
     if (read == 3) normalize(*this);
 }
 
+std::optional<TaveloColor> Decodable<TaveloColor>::probe(JSONValue value) noexcept {
+    const auto array = value.arrayValue();
+    if (!array) return std::nullopt;
+    TaveloColor color(0, 0, 0, 1);
+    int read = 0;
+    auto it = array->begin();
+    for (double* component : {&color.r, &color.g, &color.b}) {
+        if (it == array->end()) break;
+        const auto number = Decodable<double>::probe(*it++);
+        if (!number) return std::nullopt;
+        *component = *number;
+        ++read;
+    }
+    if (read == 3) normalize(color);
+    return color;
+}
+
 TaveloColor::TaveloColor(JSONValue json) : TaveloColor(AnyInitializer<TaveloColor>::make(json)) {}
 
 std::optional<TaveloColor> TaveloColor::fromValue(JSONValue json, InitializableSite* failure) noexcept {

@@ -43,6 +43,12 @@ class UIColor;
 // The platform colour's red, green, blue and alpha as they are (zeros when it cannot give them).
 TaveloColor taveloColorValue(const UIColor& color);
 
+template <>
+struct Decodable<TaveloColor> {
+    static std::optional<TaveloColor> probe(JSONValue value) noexcept;
+    static TaveloColor decode(const Decoder& decoder) { return TaveloColor(decoder); }
+};
+
 struct HexColorComponents {
     double red = 0;
     double green = 0;

@@ -30,15 +30,28 @@ double decodeFirstOrNumber(const KeyedDecodingContainer& container, std::string_
     return container.decode<double>(key);
 }
 
+// The first element of an array when it is a number (the rest is not read).
+std::optional<double> leadingNumber(JSONValue value) noexcept {
+    const auto array = value.arrayValue();
+    if (!array || array->empty()) return std::nullopt;
+    return Decodable<double>::probe(*array->begin());
+}
+
 } // namespace
 
 TaveloVector1D::TaveloVector1D(const Decoder& decoder) {
     // The array form's error is dropped: a failure reports the plain-number attempt.
-    if (auto first = firstOfNumberArray(decoder.value())) {
+    if (auto first = leadingNumber(decoder.value())) {
         value = *first;
     } else {
         value = decoder.decode<double>();
     }
+}
+
+std::optional<TaveloVector1D> Decodable<TaveloVector1D>::probe(JSONValue value) noexcept {
+    if (auto first = leadingNumber(value)) return TaveloVector1D(*first);
+    if (auto number = Decodable<double>::probe(value)) return TaveloVector1D(*number);
+    return std::nullopt;
 }
 
 TaveloVector1D::TaveloVector1D(JSONValue json) : TaveloVector1D(AnyInitializer<TaveloVector1D>::make(json)) {}
@@ -88,6 +101,20 @@ std::optional<TaveloVector3D> TaveloVector3D::fromValue(JSONValue json, Initiali
     const auto prefix = numberArrayPrefix<3>(json);
     if (!prefix) return failedAt(failure, {kFile, 216});
     return TaveloVector3D(prefix->values[0], prefix->values[1], prefix->values[2]);
+}
+
+std::optional<TaveloVector3D> Decodable<TaveloVector3D>::probe(JSONValue value) noexcept {
+    const auto array = value.arrayValue();
+    if (!array) return std::nullopt;
+    double components[3] = {0, 0, 0};
+    auto it = array->begin();
+    for (double& component : components) {
+        if (it == array->end()) break;
+        const auto number = Decodable<double>::probe(*it++);
+        if (!number) return std::nullopt;
+        component = *number;
+    }
+    return TaveloVector3D(components[0], components[1], components[2]);
 }
 
 void TaveloVector3D::encode(Encoder& encoder) const {

@@ -70,6 +70,20 @@ struct TaveloVector3D {
     friend bool operator==(const TaveloVector3D&, const TaveloVector3D&) = default;
 };
 
+// The keyed decoder's reads, also tried without throwing (the constant form of a keyframed
+// property is tried first on every property).
+template <>
+struct Decodable<TaveloVector1D> {
+    static std::optional<TaveloVector1D> probe(JSONValue value) noexcept;
+    static TaveloVector1D decode(const Decoder& decoder) { return TaveloVector1D(decoder); }
+};
+
+template <>
+struct Decodable<TaveloVector3D> {
+    static std::optional<TaveloVector3D> probe(JSONValue value) noexcept;
+    static TaveloVector3D decode(const Decoder& decoder) { return TaveloVector3D(decoder); }
+};
+
 } // namespace tavelo
 
 template <>

@@ -61,6 +61,8 @@ TEST(TaveloVector1D, BothDecoders) {
         {"[]", std::nullopt, std::nullopt, 57},
         {"\"5\"", std::nullopt, std::nullopt, 57},
         {"[\"a\", 1]", std::nullopt, std::nullopt, 57},
+        // The keyed decoder reads the first number alone; the dictionary decoder wants numbers only.
+        {"[5, \"a\"]", TaveloVector3D(5, 0, 0), std::nullopt, 57},
         // The dictionary decoder reads true as 1; the keyed decoder does not coerce.
         {"true", std::nullopt, TaveloVector3D(1, 0, 0)},
     };
@@ -172,6 +174,28 @@ TEST(CGPointValue, DictionaryDecoderForms) {
         const auto d = dictionary<CGPoint>(c.json, "CGPointExtension");
         EXPECT_EQ(d.value, c.expected);
         EXPECT_EQ(d.line, c.line);
+    }
+}
+
+// The keyed decoder's non-throwing probe agrees with its decode on every input.
+template <typename T>
+void expectProbeMatchesDecode(std::string_view json) {
+    SCOPED_TRACE(json);
+    const JSONDocument document = JSONDocument::parse(json);
+    std::optional<T> decoded;
+    try {
+        decoded = Decoder(document.root()).decode<T>();
+    } catch (const DecodingError&) {
+    }
+    EXPECT_EQ(Decodable<T>::probe(document.root()), decoded);
+}
+
+TEST(TaveloValues, KeyedProbesAgreeWithDecoding) {
+    for (const char* json : {"5", "[5]", "[5, \"a\"]", "[]", "[\"a\"]", "\"a\"", "[1, 2, 3, 4]", "[255, 255, 255]",
+                             "[300, 300, 300, \"x\"]", "[1, \"b\", 3]", "{}", "true", "[{\"s\": 1, \"t\": 0}]"}) {
+        expectProbeMatchesDecode<TaveloVector1D>(json);
+        expectProbeMatchesDecode<TaveloVector3D>(json);
+        expectProbeMatchesDecode<TaveloColor>(json);
     }
 }
 
