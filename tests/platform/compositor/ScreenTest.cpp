@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <numeric>
@@ -36,7 +37,8 @@ TEST(GaussianBlurTest, SpreadsSymmetricallyWithinThreeSigma) {
     EXPECT_EQ(gaussianBlurReach(0), 0);
     EXPECT_EQ(gaussianBlurReach(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(gaussianBlurReach(2), 6);
-    EXPECT_EQ(gaussianBlurReach(1e9), kGaussianBlurMaxReach);
+    EXPECT_LE(gaussianBlurReach(1e9), kGaussianBlurMaxReach);
+    EXPECT_GT(gaussianBlurReach(1e9), kGaussianBlurMaxReach - 8);
     const std::size_t n = 21;
     std::vector<std::uint8_t> plane(n * n, 0);
     for (std::size_t y = 8; y <= 12; ++y)
@@ -50,6 +52,24 @@ TEST(GaussianBlurTest, SpreadsSymmetricallyWithinThreeSigma) {
     EXPECT_GT(plane[10 * n + 7], plane[10 * n + 6]);
     EXPECT_EQ(plane[10 * n + 2], 0); // beyond 3σ of the square's edge
     EXPECT_LT(plane[10 * n + 10], 255);
+}
+
+// Wide blurs (box passes) keep the mass and stay close to the Gaussian profile.
+TEST(GaussianBlurTest, WideBlursFollowTheGaussian) {
+    const double sigma = 12;
+    const int reach = gaussianBlurReach(sigma);
+    EXPECT_NEAR(reach, 3 * sigma, 3);
+    const std::size_t n = std::size_t(2 * reach + 1), c = std::size_t(reach);
+    std::vector<std::uint8_t> plane(n * n, 0);
+    for (std::size_t y = c - 10; y <= c + 10; ++y)
+        for (std::size_t x = c - 10; x <= c + 10; ++x) plane[y * n + x] = 255;
+    const double before = std::accumulate(plane.begin(), plane.end(), 0.0);
+    gaussianBlur(plane, n, n, n, sigma);
+    EXPECT_NEAR(std::accumulate(plane.begin(), plane.end(), 0.0), before, before * 0.02);
+    // A 21-pixel square under σ = 12: the centre keeps erf(10.5 / (12√2))² of its level.
+    const double centre = 255 * std::pow(std::erf(10.5 / (sigma * std::sqrt(2.0))), 2);
+    EXPECT_NEAR(plane[c * n + c], centre, 255 * 0.03);
+    EXPECT_EQ(plane[c * n + c - 15], plane[c * n + c + 15]);
 }
 
 } // namespace
