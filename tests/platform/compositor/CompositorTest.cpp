@@ -232,6 +232,22 @@ TEST_F(CompositorTest, Shadows) {
     EXPECT_TRUE(test::matchesGolden(*image, "tests/platform/compositor/golden/shadow.png"));
 }
 
+// The offset is in the layer's own space: a layer turned a quarter turn casts (6, 0) downwards.
+TEST_F(CompositorTest, ShadowOffsetTurnsWithTheLayer) {
+    auto root = CALayer::make();
+    root->setFrame(CGRect(0, 0, 32, 32));
+    auto caster = solid(CGRect(12, 4, 8, 8), rgb(1, 0, 0));
+    caster->setTransform(CATransform3DMakeRotation(M_PI / 2, 0, 0, 1));
+    caster->setShadowOpacity(1);
+    caster->setShadowRadius(0);
+    caster->setShadowOffset({12, 0});
+    root->addSublayer(caster);
+    const CGImageRef image = draw(*root);
+    expectNear(at(image, 16, 8), kRed);
+    expectNear(at(image, 16, 20), {0, 0, 0, 255}); // below, not to the right
+    expectNear(at(image, 28, 8), kClear);
+}
+
 // The names read as on screen: "top" is the bounds' minY edge. The natural size is the pixel
 // size divided by contentsScale.
 TEST_F(CompositorTest, ContentsByGravityAndScale) {
