@@ -96,6 +96,53 @@ std::optional<BezierPath> BezierPath::fromValue(JSONValue value, InitializableSi
     return path;
 }
 
+std::optional<BezierPath> Decodable<BezierPath>::probe(JSONValue value) {
+    std::optional<JSONObject> object = value.objectValue();
+    if (!object) {
+        const auto array = value.arrayValue();
+        if (!array || array->empty()) return std::nullopt;
+        object = (*array->begin()).objectValue();
+        if (!object) return std::nullopt;
+    }
+    bool closed = true;
+    if (const JSONValue c = object->find("c"); c.isPresent() && !c.isNull()) {
+        const auto flag = c.boolValue();
+        if (!flag) return std::nullopt;
+        closed = *flag;
+    }
+    const auto points = object->find("v").arrayValue();
+    const auto inPoints = object->find("i").arrayValue();
+    const auto outPoints = object->find("o").arrayValue();
+    if (!points || !inPoints || !outPoints) return std::nullopt;
+    if (points->size() != inPoints->size() || points->size() != outPoints->size()) return std::nullopt;
+    // The platform's point: an array whose first two elements are numbers.
+    const auto point = [](JSONValue json) -> std::optional<CGPoint> {
+        const auto array = json.arrayValue();
+        if (!array) return std::nullopt;
+        auto it = array->begin();
+        if (it == array->end()) return std::nullopt;
+        const auto x = Decodable<double>::probe(*it++);
+        if (!x || it == array->end()) return std::nullopt;
+        const auto y = Decodable<double>::probe(*it);
+        if (!y) return std::nullopt;
+        return CGPoint{*x, *y};
+    };
+    BezierPath path;
+    path.setClosed(closed);
+    path.reserve(points->size() + 1);
+    auto in = inPoints->begin();
+    auto out = outPoints->begin();
+    for (JSONValue pointValue : *points) {
+        const auto p = point(pointValue);
+        const auto i = point(*in++);
+        const auto o = point(*out++);
+        if (!p || !i || !o) return std::nullopt;
+        path.addVertex({*p, *p + *i, *p + *o});
+    }
+    if (closed && !path.elements().empty()) path.addVertex(closingVertex(path.elements().front().vertex));
+    return path;
+}
+
 void BezierPath::encode(Encoder& encoder) const {
     KeyedEncodingContainer container = encoder.container();
     container.encode("c", closed_);

@@ -93,4 +93,12 @@ private:
     CGFloat length_ = 0;
 };
 
+// The keyed decoder's read, also tried without throwing (keyframed paths try the constant form
+// first).
+template <>
+struct Decodable<BezierPath> {
+    static std::optional<BezierPath> probe(JSONValue value);
+    static BezierPath decode(const Decoder& decoder) { return BezierPath(decoder); }
+};
+
 } // namespace tavelo

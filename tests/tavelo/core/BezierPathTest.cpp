@@ -94,6 +94,36 @@ TEST(BezierPathDecoding, Failures) {
     }
 }
 
+// The keyed decoder's non-throwing probe agrees with its decode on every input.
+TEST(BezierPathDecoding, KeyedProbeAgreesWithDecoding) {
+    const std::string inputs[] = {
+        std::string(kSquare),
+        R"({"c": false, "v": [[0, 0, 9]], "i": [[0, 0]], "o": [[1, 1]]})",
+        R"([{"v": [[1, 2]], "i": [[0, 0]], "o": [[0, 0]]}, 7])",
+        R"({"c": null, "v": [], "i": [], "o": []})",
+        R"({"c": 1, "v": [], "i": [], "o": []})",
+        R"({"v": [[0]], "i": [[0, 0]], "o": [[0, 0]]})",
+        R"({"v": [["a", 0]], "i": [[0, 0]], "o": [[0, 0]]})",
+        R"({"v": [[0, 0]], "i": [], "o": [[0, 0]]})",
+        R"({"v": [[0, 0]], "i": null, "o": [[0, 0]]})",
+        R"({"v": {}, "i": [], "o": []})",
+        R"([{"s": [1], "t": 0}])",
+        R"([])",
+        R"([3])",
+        R"(5)",
+    };
+    for (const std::string& json : inputs) {
+        SCOPED_TRACE(json);
+        const JSONDocument document = JSONDocument::parse(json);
+        std::optional<BezierPath> decoded;
+        try {
+            decoded = Decoder(document.root()).decode<BezierPath>();
+        } catch (const DecodingError&) {
+        }
+        EXPECT_EQ(Decodable<BezierPath>::probe(document.root()), decoded);
+    }
+}
+
 TEST(BezierPathEncoding, DecodedPathsRoundTrip) {
     const std::string json =
         R"({"c":true,"v":[[0,0],[10,0.5],[-4.25,8]],"i":[[0,2],[-3,0],[1,1]],"o":[[3,0],[0,4],[0.5,-2]]})";
