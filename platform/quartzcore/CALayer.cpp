@@ -2,6 +2,7 @@
 
 #include "platform/coregraphics/CGColorSpace.hpp"
 #include "platform/quartzcore/CATransaction.hpp"
+#include "platform/quartzcore/Compositor.hpp"
 
 #include <algorithm>
 #include <array>
@@ -337,7 +338,11 @@ void CALayer::displayIfNeeded() {
     }
 }
 
-void CALayer::display() {}
+// A layer's own drawing becomes its contents: a backing store at contentsScale resolution that
+// draw(in:) paints. Only layers marked for display pay for it.
+void CALayer::display() {
+    setContents(makeBackingStore(*this));
+}
 
 void CALayer::draw(CGContext&) {}
 

@@ -142,7 +142,7 @@ public:
     void setNeedsDisplay();
     bool needsDisplay() const noexcept { return needsDisplay_; }
     void displayIfNeeded();
-    // Makes the layer's content. Layers without their own drawing have none to make.
+    // Makes the layer's content: by default a backing store painted by draw(in:).
     virtual void display();
     virtual void draw(CGContext& context);
     virtual bool contentsAreFlipped() const;

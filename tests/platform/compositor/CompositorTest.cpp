@@ -319,6 +319,18 @@ TEST_F(CompositorTest, BackingStoresOfLayersThatDraw) {
     EXPECT_EQ(makeBackingStore(*layer), nullptr);
 }
 
+// The default display() is what gives a layer that draws itself its contents.
+TEST_F(CompositorTest, DisplayMakesTheBackingStore) {
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(CGRect(0, 0, 4, 4));
+    layer->setContentsScale(2);
+    layer->setNeedsDisplay();
+    layer->displayIfNeeded();
+    ASSERT_NE(layer->contents(), nullptr);
+    EXPECT_EQ(layer->contents()->width(), 8u);
+    expectNear(at(draw(*layer, {4, 4}, 2), 1, 0), kRed);
+}
+
 CGPathRef twoLines() {
     CGMutablePath path;
     path.move({2, 4});
