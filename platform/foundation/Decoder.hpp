@@ -246,24 +246,7 @@ struct Decodable<bool> {
 template <typename T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct Decodable<T> {
-    static std::optional<T> probe(JSONValue value) noexcept {
-        if (auto i = value.int64Value()) {
-            if (std::in_range<T>(*i)) return static_cast<T>(*i);
-            return std::nullopt;
-        }
-        if (auto u = value.uint64Value()) {
-            if (std::in_range<T>(*u)) return static_cast<T>(*u);
-            return std::nullopt;
-        }
-        if (value.kind() == JSONKind::double_ && value.isPresent()) {
-            const double d = *value.doubleValue();
-            // The bounds are powers of two, so exact as doubles.
-            constexpr double lower = static_cast<double>(std::numeric_limits<T>::min());
-            constexpr double upper = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
-            if (d == std::trunc(d) && d >= lower && d < upper) return static_cast<T>(d);
-        }
-        return std::nullopt;
-    }
+    static std::optional<T> probe(JSONValue value) noexcept { return value.integralValue<T>(); }
     static T decode(const Decoder& decoder) {
         if (auto i = probe(decoder.value())) return *i;
         if (decoder.value().isNumber()) {

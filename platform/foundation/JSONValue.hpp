@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace tavelo {
 
@@ -122,6 +126,27 @@ public:
         case 'u': return static_cast<double>(tape_->number<std::uint64_t>(index_));
         default: return std::nullopt;
         }
+    }
+    // A number with an integral value that fits T: an integer literal, or a double such as 3.0
+    // (2.5 and out-of-range values give none).
+    template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    std::optional<T> integralValue() const noexcept {
+        if (auto i = int64Value()) {
+            if (std::in_range<T>(*i)) return static_cast<T>(*i);
+            return std::nullopt;
+        }
+        if (auto u = uint64Value()) {
+            if (std::in_range<T>(*u)) return static_cast<T>(*u);
+            return std::nullopt;
+        }
+        if (auto d = doubleValue()) {
+            // The bounds are powers of two, so exact as doubles.
+            constexpr double lower = static_cast<double>(std::numeric_limits<T>::min());
+            constexpr double upper = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+            if (*d == std::trunc(*d) && *d >= lower && *d < upper) return static_cast<T>(*d);
+        }
+        return std::nullopt;
     }
     std::optional<std::string_view> stringValue() const noexcept {
         if (type() != '"') return std::nullopt;

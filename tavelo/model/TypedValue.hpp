@@ -102,22 +102,8 @@ template <typename T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct UntypedConversion<T> {
     static std::optional<T> convert(JSONValue value) noexcept {
-        if (auto i = value.int64Value()) {
-            if (std::in_range<T>(*i)) return static_cast<T>(*i);
-            return std::nullopt;
-        }
-        if (auto u = value.uint64Value()) {
-            if (std::in_range<T>(*u)) return static_cast<T>(*u);
-            return std::nullopt;
-        }
         if (auto flag = value.boolValue()) return static_cast<T>(*flag ? 1 : 0);
-        if (auto d = value.doubleValue()) {
-            // Both bounds are powers of two, so exact as doubles.
-            constexpr double lower = static_cast<double>(std::numeric_limits<T>::min());
-            constexpr double upper = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
-            if (*d == std::trunc(*d) && *d >= lower && *d < upper) return static_cast<T>(*d);
-        }
-        return std::nullopt;
+        return value.integralValue<T>();
     }
 };
 
