@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/foundation/Decoder.hpp"
+#include "platform/foundation/JSONValue.hpp"
+#include "tavelo/core/KeyframeGroup.hpp"
+#include "tavelo/model/InitializableError.hpp"
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace tavelo {
+
+// How the models hold a keyframed property: one decoded group, shared with the engines. An
+// optional property that is absent is a null pointer.
+template <typename T>
+using KeyframeGroupPtr = std::shared_ptr<const KeyframeGroup<T>>;
+
+// The default of an absent property: one hold keyframe at time 0.
+template <typename T>
+KeyframeGroupPtr<T> constantKeyframes(T value) {
+    return std::make_shared<const KeyframeGroup<T>>(std::move(value));
+}
+
+// Keyed decoder.
+
+// Required: a missing key or an invalid group throws.
+template <typename T>
+KeyframeGroupPtr<T> decodeKeyframes(const KeyedDecodingContainer& container, std::string_view key) {
+    return container.decode<std::shared_ptr<KeyframeGroup<T>>>(key);
+}
+
+// Null when absent or null; an invalid group throws.
+template <typename T>
+KeyframeGroupPtr<T> decodeKeyframesIfPresent(const KeyedDecodingContainer& container, std::string_view key) {
+    return container.decodeIfPresent<std::shared_ptr<KeyframeGroup<T>>>(key).value_or(nullptr);
+}
+
+// The default when absent or null; an invalid group throws.
+template <typename T>
+KeyframeGroupPtr<T> decodeKeyframes(const KeyedDecodingContainer& container, std::string_view key, T fallback) {
+    if (auto group = decodeKeyframesIfPresent<T>(container, key)) return group;
+    return constantKeyframes(std::move(fallback));
+}
+
+// Null on any failure, the error dropped.
+template <typename T>
+KeyframeGroupPtr<T> tryDecodeKeyframes(const KeyedDecodingContainer& container, std::string_view key) {
+    return container.tryDecode<std::shared_ptr<KeyframeGroup<T>>>(key).value_or(nullptr);
+}
+
+// Dictionary decoder.
+
+// Required: a value that is not an object fails at `site`; the group's own errors pass on.
+template <typename T>
+KeyframeGroupPtr<T> requiredKeyframes(JSONObject dictionary, std::string_view key, InitializableSite site) {
+    const auto object = dictionary.find(key).objectValue();
+    if (!object) site.fail();
+    return std::make_shared<const KeyframeGroup<T>>(*object);
+}
+
+// Null unless the value is an object; an object that does not decode throws.
+template <typename T>
+KeyframeGroupPtr<T> keyframesIfObject(JSONObject dictionary, std::string_view key) {
+    if (const auto object = dictionary.find(key).objectValue()) {
+        return std::make_shared<const KeyframeGroup<T>>(*object);
+    }
+    return nullptr;
+}
+
+// The default unless the value is an object; an object that does not decode throws.
+template <typename T>
+KeyframeGroupPtr<T> keyframesIfObject(JSONObject dictionary, std::string_view key, T fallback) {
+    if (auto group = keyframesIfObject<T>(dictionary, key)) return group;
+    return constantKeyframes(std::move(fallback));
+}
+
+// Null unless the value is an object that decodes; a decoding error is dropped. Errors arise
+// only from broken documents, so well-formed ones throw nothing here.
+template <typename T>
+KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key) {
+    try {
+        return keyframesIfObject<T>(dictionary, key);
+    } catch (const InitializableError&) {
+        return nullptr;
+    }
+}
+
+// The default unless the value is an object that decodes; a decoding error is dropped.
+template <typename T>
+KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key, T fallback) {
+    if (auto group = lenientKeyframes<T>(dictionary, key)) return group;
+    return constantKeyframes(std::move(fallback));
+}
+
+} // namespace tavelo

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/foundation/Decoder.hpp"
+#include "platform/foundation/Encoder.hpp"
+#include "platform/foundation/JSONValue.hpp"
+#include "tavelo/model/TypedValue.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace tavelo {
+
+// The raw values of an enumeration of the document, in case order. Specialise with
+//   using Raw = std::string_view;                          // or std::int64_t
+//   static constexpr std::string_view name = "MaskMode";   // for error texts
+//   static constexpr std::array<std::pair<MaskMode, Raw>, 7> cases{{...}};
+// and, for an enumeration whose keyed decoding maps unknown raw values to one case,
+//   static constexpr MaskMode fallback = ...;
+template <typename E>
+struct RawCases;
+
+template <typename E>
+concept RawEnumeration = std::is_enum_v<E> && requires {
+    typename RawCases<E>::Raw;
+    RawCases<E>::name;
+    RawCases<E>::cases;
+};
+
+template <typename E>
+concept RawEnumerationWithFallback = RawEnumeration<E> && requires {
+    { RawCases<E>::fallback } -> std::convertible_to<E>;
+};
+
+// The case whose raw value this is (exact match), or none.
+template <RawEnumeration E>
+constexpr std::optional<E> fromRaw(typename RawCases<E>::Raw rawValue) noexcept {
+    for (const auto& [value, candidate] : RawCases<E>::cases) {
+        if (candidate == rawValue) return value;
+    }
+    return std::nullopt;
+}
+
+template <RawEnumeration E>
+constexpr typename RawCases<E>::Raw raw(E value) noexcept {
+    for (const auto& [candidate, rawValue] : RawCases<E>::cases) {
+        if (candidate == value) return rawValue;
+    }
+    return RawCases<E>::cases.front().second;
+}
+
+// Dictionary decoder: the case that the value under `key` names, read by the strict conversion of
+// the raw type; none when the key is missing, the value of another type or naming no case.
+template <RawEnumeration E>
+std::optional<E> lenientCase(JSONObject dictionary, std::string_view key) {
+    if (const auto rawValue = lenientValue<typename RawCases<E>::Raw>(dictionary, key)) return fromRaw<E>(*rawValue);
+    return std::nullopt;
+}
+
+namespace detail {
+template <typename Raw>
+std::string describeRaw(Raw rawValue) {
+    if constexpr (std::is_same_v<Raw, std::string_view>) return "String value " + std::string(rawValue);
+    else return "Int value " + std::to_string(rawValue);
+}
+} // namespace detail
+
+// Keyed decoding: a value of the raw type (anything else is a type mismatch); a raw value that
+// names no case is data corrupted, or the fallback case where the enumeration has one.
+template <RawEnumeration E>
+struct Decodable<E> {
+    using Raw = typename RawCases<E>::Raw;
+
+    static std::optional<E> probe(JSONValue value) noexcept {
+        const auto rawValue = Decodable<Raw>::probe(value);
+        if (!rawValue) return std::nullopt;
+        if (auto found = fromRaw<E>(*rawValue)) return found;
+        if constexpr (RawEnumerationWithFallback<E>) return RawCases<E>::fallback;
+        else return std::nullopt;
+    }
+
+    static E decode(const Decoder& decoder) {
+        const Raw rawValue = decoder.decode<Raw>();
+        if (auto found = fromRaw<E>(rawValue)) return *found;
+        if constexpr (RawEnumerationWithFallback<E>) {
+            return RawCases<E>::fallback;
+        } else {
+            throw decoder.dataCorruptedError("Cannot initialize " + std::string(RawCases<E>::name) +
+                                             " from invalid " + detail::describeRaw(rawValue));
+        }
+    }
+};
+
+template <RawEnumeration E>
+struct Encodable<E> {
+    static void encode(E value, Encoder& encoder) { Encodable<typename RawCases<E>::Raw>::encode(raw(value), encoder); }
+};
+
+} // namespace tavelo

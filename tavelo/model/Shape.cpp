@@ -1,0 +1,25 @@
+#include "tavelo/model/Shape.hpp"
+
+namespace tavelo {
+
+Shape::Shape(const Decoder& decoder) {
+    const KeyedDecodingContainer container = decoder.container();
+    path = decodeKeyframes<BezierPath>(container, "ks");
+    direction = container.decodeIfPresent<PathDirection>("d");
+    decodeBase(decoder);
+}
+
+Shape::Shape(JSONObject dictionary) {
+    path = requiredKeyframes<BezierPath>(dictionary, "ks", {"Shape", 23});
+    direction = lenientCase<PathDirection>(dictionary, "d");
+    decodeBase(dictionary);
+}
+
+void Shape::encode(Encoder& encoder) const {
+    ShapeItem::encode(encoder);
+    KeyedEncodingContainer container = encoder.container();
+    container.encode("ks", *path);
+    container.encodeIfPresent("d", direction);
+}
+
+} // namespace tavelo

@@ -1,0 +1,99 @@
+#include "tavelo/model/Transform.hpp"
+
+namespace tavelo {
+
+namespace {
+const TaveloVector3D kOrigin(0, 0, 0);
+const TaveloVector3D kFullScale(100, 100, 100);
+const TaveloVector1D kNoRotation(0);
+const TaveloVector1D kOpaque(100);
+} // namespace
+
+Transform::Transform()
+    : anchorPoint(constantKeyframes(kOrigin)),
+      position(constantKeyframes(kOrigin)),
+      scale(constantKeyframes(kFullScale)),
+      rotationX(constantKeyframes(kNoRotation)),
+      rotationY(constantKeyframes(kNoRotation)),
+      rotationZ(constantKeyframes(kNoRotation)),
+      opacity(constantKeyframes(kOpaque)) {}
+
+std::shared_ptr<const Transform> Transform::defaultTransform() {
+    return std::shared_ptr<const Transform>(new Transform());
+}
+
+Transform::Transform(const Decoder& decoder) {
+    const KeyedDecodingContainer container = decoder.container();
+    anchorPoint = decodeKeyframes(container, "a", kOrigin);
+
+    if (container.contains("px") && container.contains("py")) {
+        positionX = decodeKeyframes<TaveloVector1D>(container, "px");
+        positionY = decodeKeyframes<TaveloVector1D>(container, "py");
+    } else if (auto combined = tryDecodeKeyframes<TaveloVector3D>(container, "p")) {
+        position = std::move(combined);
+    } else {
+        // A split position written inside "p"; failing that, silently the origin.
+        const JSONValue split = container.object().find("p");
+        if (split.isObject()) {
+            const KeyedDecodingContainer parts = container.nestedContainer("p");
+            positionX = tryDecodeKeyframes<TaveloVector1D>(parts, "x");
+            positionY = tryDecodeKeyframes<TaveloVector1D>(parts, "y");
+        }
+        if (!positionX || !positionY) {
+            positionX = nullptr;
+            positionY = nullptr;
+            position = constantKeyframes(kOrigin);
+        }
+    }
+
+    scale = decodeKeyframes(container, "s", kFullScale);
+    rotationX = decodeKeyframes(container, "rx", kNoRotation);
+    rotationY = decodeKeyframes(container, "ry", kNoRotation);
+    rotationZ = decodeKeyframesIfPresent<TaveloVector1D>(container, "rz");
+    if (!rotationZ) rotationZ = decodeKeyframes(container, "r", kNoRotation);
+    opacity = decodeKeyframes(container, "o", kOpaque);
+}
+
+Transform::Transform(JSONObject dictionary) {
+    anchorPoint = lenientKeyframes(dictionary, "a", kOrigin);
+
+    const auto x = dictionary.find("px").objectValue();
+    const auto y = dictionary.find("py").objectValue();
+    const JSONValue combined = dictionary.find("p");
+    const auto splitX = combined["x"].objectValue();
+    const auto splitY = combined["y"].objectValue();
+    if (x && y) {
+        positionX = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*x);
+        positionY = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*y);
+    } else if (combined.isObject() && combined.members().contains("k")) {
+        position = std::make_shared<const KeyframeGroup<TaveloVector3D>>(*combined.objectValue());
+    } else if (splitX && splitY) {
+        positionX = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*splitX);
+        positionY = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*splitY);
+    } else {
+        position = constantKeyframes(kOrigin);
+    }
+
+    scale = lenientKeyframes(dictionary, "s", kFullScale);
+    rotationX = lenientKeyframes(dictionary, "rx", kNoRotation);
+    rotationY = lenientKeyframes(dictionary, "ry", kNoRotation);
+    rotationZ = lenientKeyframes<TaveloVector1D>(dictionary, "r");
+    if (!rotationZ) rotationZ = lenientKeyframes(dictionary, "rz", kNoRotation);
+    opacity = lenientKeyframes(dictionary, "o", kOpaque);
+}
+
+void Transform::encode(Encoder& encoder) const {
+    KeyedEncodingContainer container = encoder.container();
+    container.encode("a", *anchorPoint);
+    if (position) container.encode("p", *position);
+    if (positionX) container.encode("px", *positionX);
+    if (positionY) container.encode("py", *positionY);
+    container.encode("s", *scale);
+    if (rotation) container.encode("r", *rotation);
+    container.encode("rx", *rotationX);
+    container.encode("ry", *rotationY);
+    container.encode("rz", *rotationZ);
+    container.encode("o", *opacity);
+}
+
+} // namespace tavelo
