@@ -13,7 +13,7 @@ GradientFill::GradientFill(const Decoder& decoder) {
     fillRule = container.decodeIfPresent<FillRule>("r").value_or(FillRule::nonZeroWinding);
     const KeyedDecodingContainer gradient = container.nestedContainer("g");
     colors = decodeKeyframes<std::vector<double>>(gradient, "k");
-    numberOfColors = gradient.decode<int>("p");
+    numberOfColors = gradient.decode<std::int64_t>("p");
     decodeBase(decoder);
 }
 
@@ -30,7 +30,7 @@ GradientFill::GradientFill(JSONObject dictionary) {
     highlightAngle = lenientKeyframes<TaveloVector1D>(dictionary, "a");
     const auto gradient = typedValue<JSONObject>(dictionary, "g", {file, 59});
     colors = requiredKeyframes<std::vector<double>>(gradient, "k", {file, 60});
-    numberOfColors = typedValue<int>(gradient, "p", {file, 62});
+    numberOfColors = typedValue<std::int64_t>(gradient, "p", {file, 62});
     fillRule = lenientCase<FillRule>(dictionary, "r").value_or(FillRule::nonZeroWinding);
     decodeBase(dictionary);
 }

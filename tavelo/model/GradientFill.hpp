@@ -23,7 +23,7 @@ public:
     KeyframeGroupPtr<TaveloVector3D> gradientStartPoint() const override { return startPoint; }
     KeyframeGroupPtr<TaveloVector3D> gradientEndPoint() const override { return endPoint; }
     GradientType gradientKind() const override { return gradientType; }
-    int gradientColorCount() const override { return numberOfColors; }
+    std::int64_t gradientColorCount() const override { return numberOfColors; }
     KeyframeGroupPtr<std::vector<double>> gradientColors() const override { return colors; }
 
     KeyframeGroupPtr<TaveloVector1D> opacity;
@@ -33,7 +33,7 @@ public:
     // Null when absent.
     KeyframeGroupPtr<TaveloVector1D> highlightLength;
     KeyframeGroupPtr<TaveloVector1D> highlightAngle;
-    int numberOfColors = 0;
+    std::int64_t numberOfColors = 0;
     // "g"."k": per keyframe the colour stops (position, r, g, b) and then the opacity stops.
     KeyframeGroupPtr<std::vector<double>> colors;
     FillRule fillRule = FillRule::nonZeroWinding;

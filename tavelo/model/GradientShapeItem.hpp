@@ -5,6 +5,7 @@
 #include "tavelo/model/OpacityAnimationModel.hpp"
 #include "tavelo/model/RawEnum.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace tavelo {
@@ -28,7 +29,7 @@ public:
     virtual KeyframeGroupPtr<TaveloVector3D> gradientStartPoint() const = 0;
     virtual KeyframeGroupPtr<TaveloVector3D> gradientEndPoint() const = 0;
     virtual GradientType gradientKind() const = 0;
-    virtual int gradientColorCount() const = 0;
+    virtual std::int64_t gradientColorCount() const = 0;
     // The colour stops of each keyframe as plain numbers.
     virtual KeyframeGroupPtr<std::vector<double>> gradientColors() const = 0;
 };

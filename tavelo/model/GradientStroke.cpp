@@ -16,7 +16,7 @@ GradientStroke::GradientStroke(const Decoder& decoder) {
     miterLimit = container.decodeIfPresent<double>("ml").value_or(4);
     const KeyedDecodingContainer gradient = container.nestedContainer("g");
     colors = decodeKeyframes<std::vector<double>>(gradient, "k");
-    numberOfColors = gradient.decode<int>("p");
+    numberOfColors = gradient.decode<std::int64_t>("p");
     dashPattern = container.decodeIfPresent<std::vector<DashElement>>("d");
     decodeBase(decoder);
 }
@@ -38,7 +38,7 @@ GradientStroke::GradientStroke(JSONObject dictionary) {
     miterLimit = lenientValue<double>(dictionary, "ml").value_or(4);
     const auto gradient = typedValue<JSONObject>(dictionary, "g", {file, 93});
     colors = requiredKeyframes<std::vector<double>>(gradient, "k", {file, 94});
-    numberOfColors = typedValue<int>(gradient, "p", {file, 96});
+    numberOfColors = typedValue<std::int64_t>(gradient, "p", {file, 96});
     dashPattern = dashPatternFromDictionary(dictionary);
     decodeBase(dictionary);
 }
