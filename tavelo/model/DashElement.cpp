@@ -44,8 +44,8 @@ constexpr double kZeroDashLength = 0.01;
 
 std::vector<Keyframe<TaveloVector1D>> withoutZeroLengths(const KeyframeGroup<TaveloVector1D>& group) {
     std::vector<Keyframe<TaveloVector1D>> keyframes;
-    keyframes.reserve(group.keyframes.size());
-    for (const auto& keyframe : group.keyframes) {
+    keyframes.reserve(group.keyframes().size());
+    for (const auto& keyframe : group.keyframes()) {
         if (keyframe.value.value == 0) keyframes.push_back(keyframe.withValue(TaveloVector1D(kZeroDashLength)));
         else keyframes.push_back(keyframe);
     }
@@ -57,7 +57,7 @@ DashConfiguration dashConfiguration(std::span<const DashElement> elements) {
     DashConfiguration configuration;
     for (const DashElement& element : elements) {
         if (element.type == DashElementType::offset) {
-            configuration.dashPhase = element.value->keyframes;
+            configuration.dashPhase = element.value->keyframes();
         } else {
             configuration.dashes.push_back(withoutZeroLengths(*element.value));
         }

@@ -43,9 +43,12 @@ KeyframeGroupPtr<T> decodeKeyframes(const KeyedDecodingContainer& container, std
     return constantKeyframes(std::move(fallback));
 }
 
-// Null on any failure, the error dropped.
+// Null on any failure, the error dropped. Only an object with a "k" can be a group, so the
+// common absent case costs no exception.
 template <typename T>
 KeyframeGroupPtr<T> tryDecodeKeyframes(const KeyedDecodingContainer& container, std::string_view key) {
+    const JSONValue value = container.object().find(key);
+    if (!value.isObject() || !value["k"].isPresent() || value["k"].isNull()) return nullptr;
     return container.tryDecode<std::shared_ptr<KeyframeGroup<T>>>(key).value_or(nullptr);
 }
 

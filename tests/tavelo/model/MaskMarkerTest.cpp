@@ -36,7 +36,7 @@ TEST(Mask, KeysInBothDecoders) {
                        EXPECT_EQ(constantValue(m.opacity), TaveloVector1D(100));
                        EXPECT_FALSE(m.inverted);
                        EXPECT_EQ(constantValue(m.expansion), TaveloVector1D(0));
-                       EXPECT_EQ(m.shape->keyframes.size(), 1u);
+                       EXPECT_EQ(m.shape->keyframes().size(), 1u);
                    })),
         same<Mask>("mode n", mask(",'mode':'n'"), mode(MaskMode::none)),
         same<Mask>("mode f", mask(",'mode':'f'"), mode(MaskMode::difference)),

@@ -85,8 +85,8 @@ template <typename T>
 T constantValue(const KeyframeGroupPtr<T>& group) {
     EXPECT_NE(group, nullptr);
     if (!group) return T{};
-    EXPECT_EQ(group->keyframes.size(), 1u);
-    return group->keyframes.front().value;
+    EXPECT_EQ(group->keyframes().size(), 1u);
+    return group->keyframes().front().value;
 }
 
 // One document decoded by both decoders: each either fails as given or passes its check.

@@ -69,12 +69,22 @@ std::vector<ShapeType> typesOf(const ShapeItemList& items) {
     return types;
 }
 
+std::string listOf(std::initializer_list<std::string_view> items) {
+    std::string text = "[";
+    for (const auto item : items) {
+        if (text.size() > 1) text += ',';
+        text += item;
+    }
+    text += ']';
+    return text;
+}
+
 class ShapeItemBothDecoders : public ::testing::TestWithParam<Via> {};
 
 TEST_P(ShapeItemBothDecoders, EveryCodeBuildsItsClass) {
     for (const auto& sample : testing::kShapeSamples) {
         SCOPED_TRACE(raw(sample.type));
-        const auto items = decodeList(GetParam(), "[" + std::string(sample.json) + "]");
+        const auto items = decodeList(GetParam(), listOf({sample.json}));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0]->type, sample.type);
         EXPECT_EQ(std::type_index(typeid(*items[0])), classOf(sample.type));
@@ -101,11 +111,6 @@ struct ListCase {
 
 constexpr std::string_view kOval = "{'ty':'el','p':{'k':[0,0]},'s':{'k':[1,1]}}";
 
-std::string listOf(std::initializer_list<std::string_view> items) {
-    std::string text = "[";
-    for (const auto item : items) text += std::string(text.size() > 1 ? "," : "") + std::string(item);
-    return text + "]";
-}
 
 TEST(ShapeItemList, KindCodesInBothDecoders) {
     using T = ShapeType;
