@@ -27,6 +27,16 @@ UIImageRef UIImage::make(const std::filesystem::path& file) {
     }
 }
 
+UIImageRef UIImage::named(std::string_view name, const Bundle& bundle) {
+    using Type = std::optional<std::string_view>;
+    for (Type type : {Type(), Type("png")}) {
+        if (std::optional<std::string> path = bundle.path(name, type)) {
+            if (UIImageRef image = make(std::filesystem::path(*path))) return image;
+        }
+    }
+    return nullptr;
+}
+
 UIImageRef UIImage::make(CGImageRef image, CGFloat scale) {
     if (!image) return nullptr;
     return std::make_shared<const UIImage>(std::move(image), sanitisedScale(scale));

@@ -2,11 +2,13 @@
 
 #include "platform/coregraphics/CGGeometry.hpp"
 #include "platform/coregraphics/CGImage.hpp"
+#include "platform/foundation/Bundle.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace tavelo {
 
@@ -20,6 +22,9 @@ public:
     static UIImageRef make(std::span<const std::uint8_t> data, CGFloat scale = 1);
     // UIImage(contentsOfFile:): null when the file cannot be read or decoded.
     static UIImageRef make(const std::filesystem::path& file);
+    // UIImage(named:in:compatibleWith:) without traits or asset catalogues: the bundle's image file
+    // of that name, or of that name with ".png" added; null when neither is found and decodes.
+    static UIImageRef named(std::string_view name, const Bundle& bundle);
     // UIImage(cgImage:scale:): null for no image.
     static UIImageRef make(CGImageRef image, CGFloat scale = 1);
 

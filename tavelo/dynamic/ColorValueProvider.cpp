@@ -11,7 +11,8 @@ ColorValueProvider::ColorValueProvider(TaveloColor color) : color_(color), ident
 ColorValueProvider::ColorValueProvider(std::vector<Keyframe<TaveloColor>> keyframes)
     : color_(opaqueBlack), keyframes_(keyframes), identity_(std::move(keyframes)) {}
 
-ColorValueProvider::ColorValueProvider(Block block) : color_(opaqueBlack), block_(std::move(block)), identity_(UUID()) {}
+ColorValueProvider::ColorValueProvider(Block block)
+    : color_(opaqueBlack), block_(std::move(block)), identity_(UUID()) {}
 
 void ColorValueProvider::setColor(TaveloColor color) {
     color_ = color;

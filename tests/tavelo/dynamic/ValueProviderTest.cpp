@@ -198,7 +198,8 @@ TEST(GradientValueProvider, AssignmentsRecomputeAndUpdatesNeverStop) {
 }
 
 TEST(GradientValueProvider, BlocksRunAtTheSameFrameAndLeaveTheFields) {
-    GradientValueProvider colorsOnly([](CGFloat frame) { return std::vector<TaveloColor>{TaveloColor(frame, 0, 0, 1)}; });
+    GradientValueProvider colorsOnly(
+        [](CGFloat frame) { return std::vector<TaveloColor>{TaveloColor(frame, 0, 0, 1)}; });
     EXPECT_TRUE(colorsOnly.value().empty());
     EXPECT_EQ(as<std::vector<double>>(colorsOnly.value(0.5)), (std::vector<double>{0, 0.5, 0, 0}));
     EXPECT_EQ(colorsOnly.value(), (std::vector<double>{0, 0.5, 0, 0}));
