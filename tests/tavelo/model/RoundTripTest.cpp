@@ -1,6 +1,7 @@
 #include "ModelTestSupport.hpp"
 #include "ShapeSamples.hpp"
 #include "tavelo/model/DashElement.hpp"
+#include "tavelo/model/Ellipse.hpp"
 #include "tavelo/model/Group.hpp"
 #include "tavelo/model/LayerEffect.hpp"
 #include "tavelo/model/LayerStyle.hpp"
@@ -59,6 +60,13 @@ TEST(RoundTrip, EffectsAndStyles) {
     expectRoundTrip<LayerStyle>("{'ty':2,'nm':'style'}");
     expectRoundTrip<DropShadowStyle>(
         "{'ty':1,'nm':'shadow','o':{'k':75},'c':{'k':[0,0,0]},'a':{'k':135},'s':{'k':5},'d':{'k':4}}");
+}
+
+TEST(Encoding, BaseKeysComeFirstThenTheItemsOwn) {
+    for (const Via via : {Via::keyed, Via::dictionary}) {
+        const std::string text = testing::encoded(*testing::decode<Ellipse>(via, testing::kEllipseSample));
+        EXPECT_EQ(text.rfind(R"({"nm":"oval","ty":"el","hd":false,"d":1,"p":)", 0), 0u) << text;
+    }
 }
 
 TEST(RoundTrip, DashElement) { expectRoundTrip<DashElement>("{'n':'g','v':{'k':3}}"); }
