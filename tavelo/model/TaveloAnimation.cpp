@@ -1,0 +1,114 @@
+#include "tavelo/model/TaveloAnimation.hpp"
+
+#include "platform/foundation/JSONDocument.hpp"
+#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/model/TypedValue.hpp"
+
+namespace tavelo {
+
+namespace {
+template <typename T>
+std::optional<std::vector<std::shared_ptr<const T>>> decodeListIfPresent(const KeyedDecodingContainer& container,
+                                                                         std::string_view key) {
+    auto decoded = container.decodeIfPresent<std::vector<std::shared_ptr<T>>>(key);
+    if (!decoded) return std::nullopt;
+    return std::vector<std::shared_ptr<const T>>(decoded->begin(), decoded->end());
+}
+
+template <typename T>
+std::optional<std::vector<std::shared_ptr<const T>>> listIfObjects(JSONObject dictionary, std::string_view key) {
+    const auto list = lenientValue<JSONObjectArray>(dictionary, key);
+    if (!list) return std::nullopt;
+    std::vector<std::shared_ptr<const T>> result;
+    result.reserve(list->size());
+    for (const JSONObject element : *list) result.push_back(std::make_shared<const T>(element));
+    return result;
+}
+} // namespace
+
+TaveloAnimation::TaveloAnimation(const Decoder& decoder) {
+    const KeyedDecodingContainer container = decoder.container();
+    version = container.decode<std::string>("v");
+    type = container.decodeIfPresent<CoordinateSpace>("ddd").value_or(CoordinateSpace::type2d);
+    startFrame = container.decode<CGFloat>("ip");
+    endFrame = container.decode<CGFloat>("op");
+    framerate = container.decode<double>("fr");
+    width = container.decode<double>("w");
+    height = container.decode<double>("h");
+    layers = decodeFamily<LayerType>(container, "layers");
+    glyphs = decodeListIfPresent<Glyph>(container, "chars");
+    fonts = container.decodeIfPresent<std::shared_ptr<FontList>>("fonts").value_or(nullptr);
+    assetLibrary = container.decodeIfPresent<std::shared_ptr<AssetLibrary>>("assets").value_or(nullptr);
+    markers = decodeListIfPresent<Marker>(container, "markers");
+    buildMarkerMap();
+}
+
+TaveloAnimation::TaveloAnimation(JSONObject dictionary) {
+    constexpr std::string_view file = "TaveloAnimation";
+    version = typedValue<std::string>(dictionary, "v", {file, 54});
+    type = lenientCoordinateSpace(dictionary);
+    startFrame = typedValue<double>(dictionary, "ip", {file, 63});
+    endFrame = typedValue<double>(dictionary, "op", {file, 64});
+    framerate = typedValue<double>(dictionary, "fr", {file, 65});
+    width = typedValue<double>(dictionary, "w", {file, 66});
+    height = typedValue<double>(dictionary, "h", {file, 67});
+    layers = LayerModel::listFromDictionaries(typedValue<JSONObjectArray>(dictionary, "layers", {file, 68}));
+    glyphs = listIfObjects<Glyph>(dictionary, "chars");
+    if (const auto object = lenientValue<JSONObject>(dictionary, "fonts")) fonts = std::make_shared<const FontList>(*object);
+    if (const JSONValue assets = dictionary.find("assets"); convertUntyped<JSONObjectArray>(assets)) {
+        assetLibrary = std::make_shared<const AssetLibrary>(assets);
+    }
+    markers = listIfObjects<Marker>(dictionary, "markers");
+    buildMarkerMap();
+}
+
+void TaveloAnimation::buildMarkerMap() {
+    if (!markers) return;
+    markerMap.emplace();
+    for (const auto& marker : *markers) (*markerMap)[marker->name] = marker;
+}
+
+std::vector<std::string> TaveloAnimation::markerNames() const {
+    std::vector<std::string> names;
+    if (!markers) return names;
+    names.reserve(markers->size());
+    for (const auto& marker : *markers) names.push_back(marker->name);
+    return names;
+}
+
+void TaveloAnimation::encode(Encoder& encoder) const {
+    KeyedEncodingContainer container = encoder.container();
+    container.encode("v", version);
+    container.encode("ddd", type);
+    container.encode("ip", startFrame);
+    container.encode("op", endFrame);
+    container.encode("fr", framerate);
+    container.encode("w", width);
+    container.encode("h", height);
+    UnkeyedEncodingContainer layerList = container.nestedUnkeyedContainer("layers");
+    for (const auto& layer : layers) layerList.encode(*layer);
+    if (glyphs) {
+        UnkeyedEncodingContainer list = container.nestedUnkeyedContainer("chars");
+        for (const auto& glyph : *glyphs) list.encode(*glyph);
+    }
+    if (fonts) container.encode("fonts", *fonts);
+    if (assetLibrary) container.encode("assets", *assetLibrary);
+    if (markers) {
+        UnkeyedEncodingContainer list = container.nestedUnkeyedContainer("markers");
+        for (const auto& marker : *markers) list.encode(*marker);
+    }
+}
+
+std::shared_ptr<const TaveloAnimation> TaveloAnimation::from(std::span<const std::uint8_t> data,
+                                                             DecodingStrategy strategy) {
+    const JSONDocument document = JSONDocument::parse(data);
+    switch (strategy) {
+    case DecodingStrategy::legacyCodable: return std::make_shared<const TaveloAnimation>(Decoder(document.root()));
+    case DecodingStrategy::dictionaryBased: break;
+    }
+    const auto dictionary = document.root().objectValue();
+    if (!dictionary) InitializableSite{"TaveloAnimationHelpers", 157}.fail();
+    return std::make_shared<const TaveloAnimation>(*dictionary);
+}
+
+} // namespace tavelo

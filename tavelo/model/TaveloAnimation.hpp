@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/coregraphics/CGGeometry.hpp"
+#include "platform/foundation/Decoder.hpp"
+#include "platform/foundation/Encoder.hpp"
+#include "platform/foundation/JSONValue.hpp"
+#include "tavelo/model/Asset.hpp"
+#include "tavelo/model/CoordinateSpace.hpp"
+#include "tavelo/model/DecodingStrategy.hpp"
+#include "tavelo/model/Font.hpp"
+#include "tavelo/model/Glyph.hpp"
+#include "tavelo/model/LayerModel.hpp"
+#include "tavelo/model/Marker.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavelo {
+
+// One decoded animation document. Nothing checks the frame rate or the frame range: code that
+// divides by them or walks them guards itself.
+class TaveloAnimation {
+public:
+    explicit TaveloAnimation(const Decoder& decoder);
+    // File TaveloAnimation.
+    explicit TaveloAnimation(JSONObject dictionary);
+
+    // The keys in document order; "chars", "fonts", "assets" and "markers" only when present.
+    void encode(Encoder& encoder) const;
+
+    // The document in `data` by the decoder that `strategy` names. Throws JSONParseError for text
+    // that is not JSON, and otherwise that decoder's errors: InitializableError (a top level that
+    // is not an object: file TaveloAnimationHelpers, line 157) or DecodingError.
+    static std::shared_ptr<const TaveloAnimation> from(std::span<const std::uint8_t> data, DecodingStrategy strategy);
+
+    // The name of every marker in document order (none gives an empty list).
+    std::vector<std::string> markerNames() const;
+
+    CGFloat startFrame = 0;
+    CGFloat endFrame = 0;
+    double framerate = 0;
+    std::string version;
+    CoordinateSpace type = CoordinateSpace::type2d;
+    double width = 0;
+    double height = 0;
+    LayerModelList layers;
+    std::optional<std::vector<std::shared_ptr<const Glyph>>> glyphs;
+    std::shared_ptr<const FontList> fonts;
+    std::shared_ptr<const AssetLibrary> assetLibrary;
+    std::optional<std::vector<std::shared_ptr<const Marker>>> markers;
+    // Markers by name, the later of two with one name winning; none exactly when `markers` is.
+    std::optional<std::map<std::string, std::shared_ptr<const Marker>>> markerMap;
+
+private:
+    void buildMarkerMap();
+};
+
+} // namespace tavelo
