@@ -22,6 +22,15 @@ TextDocument::TextDocument(const Decoder& decoder) {
     textFrameSize = container.decodeIfPresent<TaveloVector3D>("sz");
 }
 
+std::optional<TextDocument> Decodable<TextDocument>::probe(JSONValue value) {
+    if (!value.isObject()) return std::nullopt;
+    try {
+        return TextDocument(Decoder(value));
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 bool failed(InitializableSite* failure, InitializableSite site) noexcept {

@@ -76,6 +76,14 @@ private:
     TextDocument() = default;
 };
 
+// The keyed form, with a probe so that keyframe lists are told from a constant document without
+// throwing.
+template <>
+struct Decodable<TextDocument> {
+    static std::optional<TextDocument> probe(JSONValue value);
+    static TextDocument decode(const Decoder& decoder) { return TextDocument(decoder); }
+};
+
 // Text changes in steps: the target document only once the amount reaches exactly 1.
 template <>
 struct Interpolation<TextDocument> {
