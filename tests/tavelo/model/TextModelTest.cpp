@@ -80,7 +80,6 @@ TEST(TextDocument, InterpolatesByAStep) {
     EXPECT_EQ(interpolate(*a, *b, 1.0), *b);
 }
 
-constexpr std::string_view kGroup = "{'k': 1}";
 
 std::string animator(std::string_view properties, std::string_view selector = "'s': {}") {
     return "{'nm': 'A', 'a': {" + std::string(properties) + "}" + (selector.empty() ? "" : ", ") +

@@ -1,0 +1,150 @@
+// The command's code is compiled into this test, which drives it with streams.
+#include "tools/tavelo/Info.cpp"
+
+#include "platform/foundation/JSONDocument.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <sstream>
+
+namespace tavelo::tool {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string_view> arguments) {
+    std::ostringstream out, err;
+    const int status = info(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string fixture(std::string_view name) { return std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + std::string(name); }
+
+// A document written to a temporary file for the length of one test.
+class TemporaryDocument {
+public:
+    explicit TemporaryDocument(std::string_view text)
+        : path_((std::filesystem::temp_directory_path() / ("tavelo-info-" + std::to_string(::getpid()) + ".json")).string()) {
+        std::ofstream(path_) << text;
+    }
+    ~TemporaryDocument() { std::filesystem::remove(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(Info, SummarisesEveryFixtureWithBothStrategies) {
+    struct Expected {
+        const char* file;
+        std::int64_t layers;
+        std::int64_t shapeItems;
+        std::size_t images, embedded, precompositions, markers, fonts, glyphs;
+    };
+    const Expected fixtures[] = {
+        {"shapes.json", 4, 19, 0, 0, 0, 2, 0, 0},
+        {"text.json", 1, 0, 0, 0, 0, 0, 2, 4},
+        {"assets.json", 5, 2, 2, 1, 2, 2, 0, 0},
+    };
+    for (const Expected& expected : fixtures) {
+        for (const std::string_view strategy : {"dictionary", "legacy"}) {
+            SCOPED_TRACE(std::string(expected.file) + " " + std::string(strategy));
+            const std::string path = fixture(expected.file);
+            const Outcome result = run({path, "--strategy", strategy, "--json"});
+            ASSERT_EQ(result.status, 0) << result.err;
+            const JSONDocument summary = JSONDocument::parse(result.out);
+            const JSONValue root = summary.root();
+            EXPECT_EQ(root["strategy"].stringValue(), strategy);
+            EXPECT_EQ(root["layers"]["total"].int64Value(), expected.layers);
+            EXPECT_EQ(root["shapeItems"]["total"].int64Value(), expected.shapeItems);
+            EXPECT_EQ(root["assets"]["images"].uint64Value(), expected.images);
+            EXPECT_EQ(root["assets"]["embeddedImages"].uint64Value(), expected.embedded);
+            EXPECT_EQ(root["assets"]["precompositions"].uint64Value(), expected.precompositions);
+            EXPECT_EQ(root["markers"].elements().size(), expected.markers);
+            EXPECT_EQ(root["fonts"].uint64Value(), expected.fonts);
+            EXPECT_EQ(root["glyphs"].uint64Value(), expected.glyphs);
+            EXPECT_TRUE(root["duration"].isNumber());
+            EXPECT_EQ(run({path, "--strategy", strategy}).status, 0);
+        }
+    }
+}
+
+TEST(Info, WorksOnEveryFixture) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVELO_SOURCE_DIR) + "/fixtures")) {
+        for (const std::string_view strategy : {"dictionary", "legacy"}) {
+            const Outcome result = run({entry.path().string(), "--strategy", strategy});
+            EXPECT_EQ(result.status, 0) << entry.path() << " " << strategy << ": " << result.err;
+        }
+    }
+}
+
+TEST(Info, CountsEveryShapeItemKind) {
+    const Outcome result = run({fixture("shapes.json"), "--json"});
+    const JSONDocument summary = JSONDocument::parse(result.out);
+    const JSONObject byType = summary.root()["shapeItems"]["byType"].members();
+    for (const std::string_view name : {"ellipse", "fill", "gradient fill", "group", "gradient stroke", "merge",
+                                        "rectangle", "repeater", "rounded corners", "path", "star", "stroke", "trim",
+                                        "transform"}) {
+        EXPECT_TRUE(byType.contains(name)) << name;
+    }
+    EXPECT_NE(run({fixture("shapes.json")}).out.find("2 s"), std::string::npos);
+}
+
+TEST(Info, ReportsWhereDecodingFails) {
+    const TemporaryDocument document("{\"ip\": 0, \"op\": 1, \"fr\": 30, \"w\": 1, \"h\": 1, \"layers\": [{\"ind\": 1}]}");
+    const Outcome dictionary = run({document.path()});
+    EXPECT_EQ(dictionary.status, 1);
+    EXPECT_NE(dictionary.err.find("TaveloAnimation, line 54"), std::string::npos) << dictionary.err;
+    const Outcome legacy = run({document.path(), "--strategy", "legacy", "--json"});
+    EXPECT_EQ(legacy.status, 1);
+    const JSONDocument error = JSONDocument::parse(legacy.out);
+    EXPECT_EQ(error.root()["error"]["kind"].stringValue(), "DecodingError");
+    EXPECT_TRUE(error.root()["error"]["codingPath"].isString());
+
+    const TemporaryDocument broken("{\"v\": ");
+    const Outcome parse = run({broken.path(), "--json"});
+    EXPECT_EQ(parse.status, 1);
+    EXPECT_TRUE(JSONDocument::parse(parse.out).root()["error"]["offset"].isNumber());
+    EXPECT_EQ(run({fixture("no-such-file.json")}).status, 1);
+}
+
+// Nothing checks the frame rate: the summary gives no duration rather than dividing by it.
+TEST(Info, NoDurationWithoutAUsableFrameRate) {
+    for (const std::string_view rate : {"0", "-30", "1e-9"}) {
+        const TemporaryDocument document("{\"v\": \"5\", \"ip\": 0, \"op\": 60, \"fr\": " + std::string(rate) +
+                                         ", \"w\": 1, \"h\": 1, \"layers\": []}");
+        const Outcome result = run({document.path(), "--json"});
+        ASSERT_EQ(result.status, 0) << rate;
+        EXPECT_TRUE(JSONDocument::parse(result.out).root()["duration"].isNull()) << rate;
+    }
+    const TemporaryDocument huge("{\"v\": \"5\", \"ip\": -1e308, \"op\": 1e308, \"fr\": 30, \"w\": 1, \"h\": 1, \"layers\": []}");
+    const Outcome result = run({huge.path(), "--json"});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(JSONDocument::parse(result.out).root()["frames"].isNull());
+}
+
+// A file past the document size limit is refused before it is read (a sparse file: no disk used).
+TEST(Info, RefusesFilesPastTheSizeLimit) {
+    const TemporaryDocument document("");
+    std::filesystem::resize_file(document.path(), kMaxJSONBytes + 1);
+    const Outcome result = run({document.path()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("larger than"), std::string::npos) << result.err;
+}
+
+TEST(Info, UsageErrors) {
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({fixture("shapes.json"), "--strategy", "fast"}).status, 2);
+    EXPECT_EQ(run({fixture("shapes.json"), "--strategy"}).status, 2);
+    EXPECT_EQ(run({fixture("shapes.json"), fixture("text.json")}).status, 2);
+}
+
+} // namespace
+} // namespace tavelo::tool

@@ -1,0 +1,348 @@
+#include "tools/tavelo/Info.hpp"
+
+#include "platform/foundation/DecodingError.hpp"
+#include "platform/foundation/Encoder.hpp"
+#include "platform/foundation/JSONDocument.hpp"
+#include "tavelo/model/Data+DataURL.hpp"
+#include "tavelo/model/Group.hpp"
+#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/model/ShapeLayerModel.hpp"
+#include "tavelo/model/TaveloAnimation.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavelo::tool {
+
+namespace {
+
+// A document is free to hold any frame rate and range; a duration is only given for rates in
+// this range (frames per second) and finite frame counts.
+constexpr double kMinFrameRate = 1e-3;
+constexpr double kMaxFrameRate = 1e6;
+
+constexpr std::string_view usage = "usage: tavelo info FILE [--strategy dictionary|legacy] [--json]\n";
+
+std::string_view layerTypeName(LayerType type) {
+    switch (type) {
+    case LayerType::precomp: return "precomposition";
+    case LayerType::solid: return "solid";
+    case LayerType::image: return "image";
+    case LayerType::null: return "null";
+    case LayerType::shape: return "shape";
+    case LayerType::text: return "text";
+    case LayerType::unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+std::string_view shapeTypeName(ShapeType type) {
+    switch (type) {
+    case ShapeType::ellipse: return "ellipse";
+    case ShapeType::fill: return "fill";
+    case ShapeType::gradientFill: return "gradient fill";
+    case ShapeType::group: return "group";
+    case ShapeType::gradientStroke: return "gradient stroke";
+    case ShapeType::merge: return "merge";
+    case ShapeType::rectangle: return "rectangle";
+    case ShapeType::repeater: return "repeater";
+    case ShapeType::round: return "rounded corners";
+    case ShapeType::shape: return "path";
+    case ShapeType::star: return "star";
+    case ShapeType::stroke: return "stroke";
+    case ShapeType::trim: return "trim";
+    case ShapeType::transform: return "transform";
+    case ShapeType::unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+// Counts by name, in name order.
+struct Tally {
+    std::map<std::string, std::int64_t> counts;
+    std::int64_t total = 0;
+
+    void add(std::string_view name) {
+        ++counts[std::string(name)];
+        ++total;
+    }
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encode("total", total);
+        KeyedEncodingContainer byType = container.nestedContainer("byType");
+        for (const auto& [name, count] : counts) byType.encode(name, count);
+    }
+};
+
+struct MarkerSummary {
+    std::string name;
+    double frame = 0;
+    double duration = 0;
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encode("name", name);
+        container.encode("frame", frame);
+        container.encode("duration", duration);
+    }
+};
+
+struct Summary {
+    std::string file;
+    std::string strategy;
+    std::string version;
+    double width = 0;
+    double height = 0;
+    double frameRate = 0;
+    double startFrame = 0;
+    double endFrame = 0;
+    std::optional<double> frames;
+    std::optional<double> duration;
+    std::size_t compositionLayers = 0;
+    Tally layers;
+    Tally shapeItems;
+    std::size_t images = 0;
+    std::size_t embeddedImages = 0;
+    std::size_t precompositions = 0;
+    std::vector<MarkerSummary> markers;
+    std::size_t fonts = 0;
+    std::size_t glyphs = 0;
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encode("file", file);
+        container.encode("strategy", strategy);
+        container.encode("version", version);
+        container.encode("width", width);
+        container.encode("height", height);
+        container.encode("frameRate", frameRate);
+        container.encode("startFrame", startFrame);
+        container.encode("endFrame", endFrame);
+        container.encode("frames", frames);
+        container.encode("duration", duration);
+        container.encode("compositionLayers", compositionLayers);
+        container.encode("layers", layers);
+        container.encode("shapeItems", shapeItems);
+        KeyedEncodingContainer assets = container.nestedContainer("assets");
+        assets.encode("images", images);
+        assets.encode("embeddedImages", embeddedImages);
+        assets.encode("precompositions", precompositions);
+        container.encode("markers", markers);
+        container.encode("fonts", fonts);
+        container.encode("glyphs", glyphs);
+    }
+};
+
+void countItems(const ShapeItemList& items, Tally& tally) {
+    for (const auto& item : items) {
+        tally.add(shapeTypeName(item->type));
+        if (const auto* group = dynamic_cast<const Group*>(item.get())) countItems(group->items, tally);
+    }
+}
+
+void countLayers(const LayerModelList& layers, Summary& summary) {
+    for (const auto& layer : layers) {
+        summary.layers.add(layerTypeName(layer->type));
+        if (const auto* shapes = dynamic_cast<const ShapeLayerModel*>(layer.get())) countItems(shapes->items, summary.shapeItems);
+    }
+}
+
+std::optional<double> finite(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+Summary summarize(const TaveloAnimation& animation) {
+    Summary summary;
+    summary.version = animation.version;
+    summary.width = animation.width;
+    summary.height = animation.height;
+    summary.frameRate = animation.framerate;
+    summary.startFrame = animation.startFrame;
+    summary.endFrame = animation.endFrame;
+    summary.frames = finite(animation.endFrame - animation.startFrame);
+    if (summary.frames && animation.framerate >= kMinFrameRate && animation.framerate <= kMaxFrameRate) {
+        summary.duration = finite(*summary.frames / animation.framerate);
+    }
+    summary.compositionLayers = animation.layers.size();
+    countLayers(animation.layers, summary);
+    if (animation.assetLibrary) {
+        for (const auto& [id, image] : animation.assetLibrary->imageAssets) {
+            ++summary.images;
+            if (dataFromDataURLString(image->name)) ++summary.embeddedImages;
+        }
+        for (const auto& [id, precomposition] : animation.assetLibrary->precompAssets) {
+            ++summary.precompositions;
+            countLayers(precomposition->layers, summary);
+        }
+    }
+    if (animation.markers) {
+        for (const auto& marker : *animation.markers) {
+            summary.markers.push_back({marker->name, marker->frameTime, marker->durationFrameTime});
+        }
+    }
+    if (animation.fonts) summary.fonts = animation.fonts->fonts.size();
+    if (animation.glyphs) summary.glyphs = animation.glyphs->size();
+    return summary;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string counts(const Tally& tally) {
+    std::string text = std::to_string(tally.total);
+    if (tally.counts.empty()) return text;
+    text += " (";
+    bool first = true;
+    for (const auto& [name, count] : tally.counts) {
+        if (!first) text += ", ";
+        first = false;
+        text += std::to_string(count) + " " + name;
+    }
+    return text + ")";
+}
+
+void printText(const Summary& s, std::ostream& out) {
+    out << "file          " << s.file << "\n";
+    out << "strategy      " << s.strategy << "\n";
+    out << "version       " << s.version << "\n";
+    out << "size          " << number(s.width) << " x " << number(s.height) << "\n";
+    out << "frame rate    " << number(s.frameRate) << " fps\n";
+    out << "frames        " << number(s.startFrame) << " to " << number(s.endFrame);
+    if (s.frames) out << " (" << number(*s.frames) << " frames)";
+    out << "\n";
+    out << "duration      ";
+    if (s.duration) out << number(*s.duration) << " s\n";
+    else out << "unknown (the frame rate or range cannot give one)\n";
+    out << "layers        " << counts(s.layers) << "; " << s.compositionLayers << " in the composition\n";
+    out << "shape items   " << counts(s.shapeItems) << "\n";
+    out << "assets        " << s.images << " images (" << s.embeddedImages << " embedded), " << s.precompositions
+        << " precompositions\n";
+    out << "markers       " << s.markers.size();
+    for (std::size_t i = 0; i < s.markers.size(); ++i) {
+        out << (i == 0 ? ": " : ", ") << s.markers[i].name << " (" << number(s.markers[i].frame) << ", "
+            << number(s.markers[i].duration) << " frames)";
+    }
+    out << "\n";
+    out << "fonts         " << s.fonts << "\n";
+    out << "glyphs        " << s.glyphs << "\n";
+}
+
+// Why a document did not decode, in one line and as JSON.
+struct Problem {
+    std::string kind;
+    std::string message;
+    std::optional<std::string> decoderFile;
+    std::optional<unsigned> line;
+    std::optional<std::string> codingPath;
+    std::optional<std::size_t> offset;
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        KeyedEncodingContainer error = container.nestedContainer("error");
+        error.encode("kind", kind);
+        error.encode("message", message);
+        error.encodeIfPresent("decoderFile", decoderFile);
+        error.encodeIfPresent("line", line);
+        error.encodeIfPresent("codingPath", codingPath);
+        error.encodeIfPresent("offset", offset);
+    }
+};
+
+std::optional<std::string> readFile(const std::string& path, std::string& problem) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        problem = error.message();
+        return std::nullopt;
+    }
+    if (size > kMaxJSONBytes) {
+        problem = "larger than " + std::to_string(kMaxJSONBytes) + " bytes";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string text(size, '\0');
+    if (!file.read(text.data(), static_cast<std::streamsize>(size))) {
+        problem = "cannot be read";
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+int info(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> path;
+    DecodingStrategy strategy = DecodingStrategy::dictionaryBased;
+    bool json = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--json") {
+            json = true;
+        } else if (argument == "--strategy" && i + 1 < arguments.size()) {
+            const std::string_view name = arguments[++i];
+            if (name == "dictionary") strategy = DecodingStrategy::dictionaryBased;
+            else if (name == "legacy") strategy = DecodingStrategy::legacyCodable;
+            else {
+                err << "tavelo info: unknown strategy '" << name << "'\n" << usage;
+                return 2;
+            }
+        } else if (!argument.starts_with("--") && !path) {
+            path = std::string(argument);
+        } else {
+            err << "tavelo info: unexpected argument '" << argument << "'\n" << usage;
+            return 2;
+        }
+    }
+    if (!path) {
+        err << usage;
+        return 2;
+    }
+
+    std::string readProblem;
+    const auto text = readFile(*path, readProblem);
+    Problem problem;
+    std::shared_ptr<const TaveloAnimation> animation;
+    if (!text) {
+        problem = {"ReadError", readProblem, {}, {}, {}, {}};
+    } else {
+        try {
+            animation = TaveloAnimation::from(
+                std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()), strategy);
+        } catch (const JSONParseError& error) {
+            problem = {"JSONParseError", error.reason(), {}, {}, {}, error.offset()};
+        } catch (const InitializableError& error) {
+            problem = {"InitializableError", "invalid input", std::string(error.file()), error.line(), {}, {}};
+        } catch (const DecodingError& error) {
+            problem = {"DecodingError", error.context().debugDescription, {}, {}, describe(error.context().codingPath), {}};
+        }
+    }
+    if (!animation) {
+        err << "tavelo info: " << *path << ": " << problem.kind << ": " << problem.message;
+        if (problem.decoderFile) err << " (" << *problem.decoderFile << ", line " << *problem.line << ")";
+        if (problem.codingPath) err << " at \"" << *problem.codingPath << "\"";
+        if (problem.offset) err << " at byte " << *problem.offset;
+        err << "\n";
+        if (json) out << JSONEncoder::encode(problem) << "\n";
+        return 1;
+    }
+
+    Summary summary = summarize(*animation);
+    summary.file = *path;
+    summary.strategy = strategy == DecodingStrategy::legacyCodable ? "legacy" : "dictionary";
+    if (json) out << JSONEncoder::encode(summary) << "\n";
+    else printText(summary, out);
+    return 0;
+}
+
+} // namespace tavelo::tool
