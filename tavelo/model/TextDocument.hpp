@@ -46,6 +46,8 @@ struct RawCases<TextJustification> {
 // defaults.
 class TextDocument {
 public:
+    // No text at all: what a text group without keyframes evaluates to.
+    TextDocument() = default;
     // "t", "s", "f", "j", "tr", "lh" required; the optional keys fail only when of the wrong form.
     explicit TextDocument(const Decoder& decoder);
     // File TextDocument: the required keys and "ls" fail; the other optional keys fall back to none.
@@ -71,9 +73,6 @@ public:
     std::optional<bool> strokeOverFill;
     std::optional<TaveloVector3D> textFramePosition;
     std::optional<TaveloVector3D> textFrameSize;
-
-private:
-    TextDocument() = default;
 };
 
 // The keyed form, with a probe so that keyframe lists are told from a constant document without

@@ -100,6 +100,13 @@ TEST(LayerModel, MissingIndexIsDrawnFromTheGenerator) {
     EXPECT_EQ(next, 2);
 }
 
+TEST(LayerModel, MissingIndexIsRandomWithoutAGenerator) {
+    // Two draws of 64 random bits are equal once in 2^64 runs.
+    const auto first = testing::decode<L>(testing::Via::dictionary, "{'ty': 3, 'ip': 0, 'op': 10, 'st': 0}");
+    const auto second = testing::decode<L>(testing::Via::dictionary, "{'ty': 3, 'ip': 0, 'op': 10, 'st': 0}");
+    EXPECT_NE(first->index, second->index);
+}
+
 // A transform that does not decode: the keyed decoder falls back inside the transform, the
 // dictionary decoder replaces the whole transform.
 TEST(LayerModel, BrokenTransform) {

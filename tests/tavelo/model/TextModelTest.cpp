@@ -1,5 +1,6 @@
 #include "ModelTestSupport.hpp"
 
+#include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/model/Font.hpp"
 #include "tavelo/model/Glyph.hpp"
 #include "tavelo/model/TextAnimator.hpp"
@@ -80,6 +81,20 @@ TEST(TextDocument, InterpolatesByAStep) {
     EXPECT_EQ(interpolate(*a, *b, 1.0), *b);
 }
 
+
+// Keyframed text, read by both decoders and evaluated: it changes at the keyframe, never between.
+TEST(TextDocument, KeyframedTextChangesInSteps) {
+    const std::string group = "{'k': [{'t': 0, 's': " + textDocument("'j': 0, 'tr': 0") +
+                              "}, {'t': 10, 's': {'t': 'Bye', 's': 12, 'f': 'Sans', 'j': 0, 'tr': 0, 'lh': 14}}]}";
+    for (const auto via : {testing::Via::keyed, testing::Via::dictionary}) {
+        const auto keyframes = testing::decode<KeyframeGroup<TextDocument>>(via, group);
+        ASSERT_EQ(keyframes->keyframes().size(), 2u);
+        KeyframeInterpolator<TextDocument> interpolator(keyframes->keyframes());
+        EXPECT_EQ(interpolator.value(0).text, "Hi");
+        EXPECT_EQ(interpolator.value(9.9).text, "Hi");
+        EXPECT_EQ(interpolator.value(10).text, "Bye");
+    }
+}
 
 std::string animator(std::string_view properties, std::string_view selector = "'s': {}") {
     return "{'nm': 'A', 'a': {" + std::string(properties) + "}" + (selector.empty() ? "" : ", ") +
