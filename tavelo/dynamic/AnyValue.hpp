@@ -3,6 +3,7 @@
 #include "tavelo/core/BezierPath.hpp"
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
+#include "tavelo/model/TextDocument.hpp"
 
 #include <concepts>
 #include <type_traits>
@@ -12,10 +13,10 @@
 namespace tavelo {
 
 // An untyped value of a value provider: one of the value types that providers vend and that
-// keyframed properties hold. A list of doubles is a gradient; a list of scalars is what a group
-// interpolator gives for a dash pattern.
-using AnyValue = std::variant<TaveloVector1D, TaveloVector3D, TaveloColor, BezierPath, std::vector<double>,
-                              std::vector<TaveloVector1D>>;
+// keyframed properties of a document hold. A list of doubles is a gradient; a list of scalars is
+// what a group interpolator gives for a dash pattern.
+using AnyValue = std::variant<TaveloVector1D, TaveloVector3D, TaveloColor, BezierPath, TextDocument,
+                              std::vector<double>, std::vector<TaveloVector1D>>;
 
 namespace detail {
 template <typename T, typename Variant>

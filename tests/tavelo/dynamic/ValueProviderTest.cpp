@@ -237,6 +237,38 @@ TEST(InterpolatorProviders, KeyframeGroupInterpolator) {
     EXPECT_TRUE(interpolator(group)->hasUpdate(25));
 }
 
+// Every value type of a document's keyframes has an interpolator; two keyframes, at 0 and 10.
+template <typename T>
+void expectGroupInterpolator(T first, T second, const T& atFive) {
+    const KeyframeGroup<T> group({
+        Keyframe<T>(first, 0, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+        Keyframe<T>(second, 10, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+    });
+    const std::shared_ptr<AnyValueProvider> provider = interpolator(group);
+    EXPECT_EQ(provider->valueType(), std::type_index(typeid(T)));
+    EXPECT_EQ(as<T>(provider->value(5)), atFive);
+    EXPECT_EQ(as<T>(provider->value(10)), second);
+}
+
+TEST(InterpolatorProviders, EveryDocumentValueType) {
+    expectGroupInterpolator(TaveloVector1D(0), TaveloVector1D(10), TaveloVector1D(5));
+    expectGroupInterpolator(TaveloVector3D(0, 0, 0), TaveloVector3D(10, 20, 30), TaveloVector3D(5, 10, 15));
+    expectGroupInterpolator(red, blue, TaveloColor(0.5, 0, 0.5, 1));
+    expectGroupInterpolator(std::vector<double>{0, 1}, std::vector<double>{1, 0}, std::vector<double>{0.5, 0.5});
+    BezierPath from;
+    from.addVertex(CurveVertex(CGPoint{0, 0}, CGPoint{0, 0}, CGPoint{0, 0}));
+    BezierPath to;
+    to.addVertex(CurveVertex(CGPoint{10, 0}, CGPoint{10, 0}, CGPoint{10, 0}));
+    BezierPath half;
+    half.addVertex(CurveVertex(CGPoint{5, 0}, CGPoint{5, 0}, CGPoint{5, 0}));
+    expectGroupInterpolator(from, to, half);
+    TextDocument hello;
+    hello.text = "hello";
+    TextDocument world;
+    world.text = "world";
+    expectGroupInterpolator(hello, world, hello);
+}
+
 TEST(InterpolatorProviders, GroupInterpolatorVendsLists) {
     const std::vector<std::vector<Keyframe<TaveloVector1D>>> dashes = {
         {Keyframe<TaveloVector1D>(TaveloVector1D(4))},
