@@ -7,8 +7,10 @@ namespace tavelo {
 
 namespace {
 
+constexpr CGFloat lerp(CGFloat p, CGFloat q, CGFloat x) noexcept { return p + (q - p) * x; }
+
 constexpr CGPoint lerp(CGPoint p, CGPoint q, CGFloat x) noexcept {
-    return {p.x + (q.x - p.x) * x, p.y + (q.y - p.y) * x};
+    return {lerp(p.x, q.x, x), lerp(p.y, q.y, x)};
 }
 
 CGFloat distance(CGPoint p, CGPoint q) noexcept {
@@ -16,6 +18,17 @@ CGFloat distance(CGPoint p, CGPoint q) noexcept {
     const CGFloat dy = q.y - p.y;
     return std::sqrt(dx * dx + dy * dy);
 }
+
+// One coordinate of the cubic at f, by repeated interpolation.
+constexpr CGFloat bezier(CGFloat p0, CGFloat p1, CGFloat p2, CGFloat p3, CGFloat f) noexcept {
+    const CGFloat a = lerp(p0, p1, f);
+    const CGFloat b = lerp(p1, p2, f);
+    const CGFloat c = lerp(p2, p3, f);
+    return lerp(lerp(a, b, f), lerp(b, c, f), f);
+}
+
+// Chords measured per block of curveLength (the library's count fits in one).
+constexpr int kChordBlock = 32;
 
 constexpr bool isZero(CGPoint p, CGPoint origin) noexcept {
     return p.x - origin.x == 0 && p.y - origin.y == 0;
@@ -31,15 +44,29 @@ CGFloat CurveVertex::curveLength(const CurveVertex& to, int samples) const noexc
     const CGPoint p3 = to.point;
     CGFloat length = 0;
     CGPoint previous = p0;
-    // The chord at f = 0 has no length: start at the second sample.
-    for (int i = 1; i < samples; ++i) {
-        const CGFloat f = static_cast<CGFloat>(i) / samples;
-        const CGPoint a = lerp(p0, p1, f);
-        const CGPoint b = lerp(p1, p2, f);
-        const CGPoint c = lerp(p2, p3, f);
-        const CGPoint current = lerp(lerp(a, b, f), lerp(b, c, f), f);
-        length += distance(previous, current);
-        previous = current;
+    // The chord at f = 0 has no length: start at the second sample. A block's points and chords
+    // are computed apart from the sum, in arrays that the compiler evaluates several lanes at a
+    // time; each value is the same arithmetic as one at a time and the sum keeps its order, so
+    // lengths do not change.
+    for (int first = 1; first < samples; first += kChordBlock) {
+        const int n = std::min(kChordBlock, samples - first);
+        CGFloat xs[kChordBlock + 1];
+        CGFloat ys[kChordBlock + 1];
+        xs[0] = previous.x;
+        ys[0] = previous.y;
+        for (int k = 0; k < n; ++k) {
+            const CGFloat f = static_cast<CGFloat>(first + k) / samples;
+            xs[k + 1] = bezier(p0.x, p1.x, p2.x, p3.x, f);
+            ys[k + 1] = bezier(p0.y, p1.y, p2.y, p3.y, f);
+        }
+        CGFloat chords[kChordBlock];
+        for (int k = 0; k < n; ++k) {
+            const CGFloat dx = xs[k + 1] - xs[k];
+            const CGFloat dy = ys[k + 1] - ys[k];
+            chords[k] = std::sqrt(dx * dx + dy * dy);
+        }
+        for (int k = 0; k < n; ++k) length += chords[k];
+        previous = {xs[n], ys[n]};
     }
     return length + distance(previous, p3);
 }

@@ -172,6 +172,33 @@ TEST(BezierPath, CurvesDrawAsCubicsAndMeasureWith25Chords) {
     EXPECT_TRUE(empty.cgPath()->isEmpty());
 }
 
+// Lengths as the one-chord-at-a-time measure gave them: any faster loop must keep them.
+TEST(CurveVertex, CurveLengthsKeepTheirValues) {
+    const struct {
+        CurveVertex from, to;
+        int samples;
+        CGFloat length;
+        const char* what;
+    } cases[] = {
+        {{{0, 0}, {0, 0}, {30, -20}}, {{100, 0}, {70, 20}, {100, 0}}, kCurveLengthSamples, 0x1.9e2a93e15615ap+6, "an S-curve"},
+        {{{0, 0}, {0, 0}, {100, 100}}, {{0, 100}, {100, 0}, {0, 100}}, kCurveLengthSamples, 0x1.6d2be7a19d2d4p+7, "a loop"},
+        {{{0, 0}, {0, 0}, {100, 0}}, {{0, 0}, {-100, 0}, {0, 0}}, kCurveLengthSamples, 0x1.ccccccccccccdp+6, "a closed cusp"},
+        {{{10, 10}, {10, 10}, {10, 10}}, {{20, 40}, {0, 40}, {20, 40}}, kCurveLengthSamples, 0x1.2c5fe4973075cp+5, "only the end tangent"},
+        {{{-3.25, 7.5}, {0, 0}, {12.125, -1.75}}, {{-40.5, 19.0625}, {-33.3, 2.2}, {0, 0}}, kCurveLengthSamples, 0x1.9759b10025371p+5, "fractional, negative"},
+        {{{0, 0}, {0, 0}, {10, 10}}, {{30, 30}, {20, 20}, {30, 30}}, kCurveLengthSamples, 0x1.5369480174811p+5, "collinear tangents"},
+        {{{1e5, -2e5}, {0, 0}, {1e5 + 3, -2e5 + 4}}, {{1e5 + 1, -2e5 + 9}, {1e5 - 2, -2e5 + 5}, {0, 0}}, kCurveLengthSamples, 0x1.3414479a3daa6p+3, "small, far from the origin"},
+        {{{-1e7, 3e6}, {0, 0}, {4e7, 9e6}}, {{2e7, -5e6}, {-3e7, 1e7}, {0, 0}}, kCurveLengthSamples, 0x1.8255599c2b385p+25, "large"},
+        {{{0.001, 0.002}, {0, 0}, {0.004, -0.001}}, {{0.005, 0.003}, {0.002, 0.006}, {0, 0}}, kCurveLengthSamples, 0x1.90c3f57c3d016p-8, "tiny"},
+        {CurveVertex::sharp({1, 2}), CurveVertex::sharp({4, 6}), kCurveLengthSamples, 5, "a straight side"},
+        {{{0, 0}, {0, 0}, {30, -20}}, {{100, 0}, {70, 20}, {100, 0}}, 1, 0x1.9p+6, "one chord"},
+        {{{0, 0}, {0, 0}, {30, -20}}, {{100, 0}, {70, 20}, {100, 0}}, 7, 0x1.9ce0a150c2eacp+6, "seven chords"},
+        {{{0, 0}, {0, 0}, {30, -20}}, {{100, 0}, {70, 20}, {100, 0}}, 100, 0x1.9e44ee60e425ap+6, "a hundred chords"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.from.curveLength(c.to, c.samples), c.length, c.length * 1e-12) << c.what;
+    }
+}
+
 TEST(CurveVertex, SplitCurve) {
     const CurveVertex a = CurveVertex::sharp({0, 0});
     const CurveVertex b = CurveVertex::sharp({10, 0});
