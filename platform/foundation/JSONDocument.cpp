@@ -1,6 +1,7 @@
 #include "platform/foundation/JSONDocument.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -188,15 +189,61 @@ std::size_t offsetOf(simdjson::error_code code, std::string_view text, std::size
     return ErrorLocator(maxDepth).locate(text);
 }
 
-simdjson::dom::parser& threadParser() {
-    thread_local simdjson::dom::parser parser;
+// Each thread parses into one reused parser and document, sized for the largest input it has
+// seen up to kMaxRetainedJSONBytes; the parsed values are copied out at their used size.
+struct ThreadParser {
+    simdjson::dom::parser parser;
+    simdjson::dom::document document;
+};
+
+ThreadParser& threadParser() {
+    thread_local ThreadParser parser;
     return parser;
+}
+
+// Gives the thread's buffers back after a parse of an input beyond kMaxRetainedJSONBytes.
+class RetentionGuard {
+public:
+    explicit RetentionGuard(std::size_t size) noexcept : release_(size > kMaxRetainedJSONBytes) {}
+    RetentionGuard(const RetentionGuard&) = delete;
+    RetentionGuard& operator=(const RetentionGuard&) = delete;
+    ~RetentionGuard() {
+        if (release_) threadParser() = ThreadParser();
+    }
+
+private:
+    bool release_;
+};
+
+bool isNumberType(std::uint64_t word) noexcept {
+    const char type = static_cast<char>(word >> 56);
+    return type == 'l' || type == 'u' || type == 'd';
+}
+
+// Bytes of the string buffer that a tape of `count` words uses: up to the end of its last string
+// (a 32-bit length, the bytes and a NUL), strings being stored in tape order. Searched from the
+// end, as the last string is usually near it. A word of string type is a number's value when an
+// odd run of number-typed words precedes it: the word after a run's start is never a value, and
+// within the run values and number types alternate.
+std::size_t usedStringBytes(const std::uint64_t* words, std::size_t count, const std::uint8_t* strings) noexcept {
+    for (std::size_t i = count; i-- > 1;) {
+        if (static_cast<char>(words[i] >> 56) != '"') continue;
+        std::size_t run = 0;
+        while (isNumberType(words[i - 1 - run])) ++run;
+        if (run % 2 == 1) continue;
+        const std::size_t offset = static_cast<std::size_t>(words[i] & 0x00FFFFFFFFFFFFFFULL);
+        std::uint32_t length;
+        std::memcpy(&length, strings + offset, sizeof length);
+        return offset + sizeof length + length + 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 struct JSONDocument::Storage {
-    simdjson::dom::document document;
+    // The used tape words, then the used string bytes.
+    std::unique_ptr<std::uint64_t[]> buffer;
     detail::JSONTape tape;
 };
 
@@ -217,16 +264,17 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
         throw JSONParseError("document larger than " + std::to_string(limits.maxBytes) + " bytes",
                              limits.maxBytes);
     }
-    simdjson::dom::parser& parser = threadParser();
+    const RetentionGuard guard(text.size());
+    ThreadParser& thread = threadParser();
+    simdjson::dom::parser& parser = thread.parser;
     const std::size_t parserDepth = limits.maxDepth;
     if (parser.max_depth() != parserDepth) {
         if (auto error = parser.allocate(std::max(text.size(), parser.capacity()), parserDepth)) {
             throw JSONParseError(simdjson::error_message(error), 0);
         }
     }
-    auto storage = std::make_unique<Storage>();
     simdjson::dom::element root;
-    if (auto error = parser.parse_into_document(storage->document, text.data(), text.size()).get(root)) {
+    if (auto error = parser.parse_into_document(thread.document, text.data(), text.size()).get(root)) {
         std::size_t offset = offsetOf(error, text, limits.maxDepth);
         std::string reason = reasonFor(error, limits.maxDepth);
         if (offset >= text.size() && error != simdjson::EMPTY && error != simdjson::UTF8_ERROR) {
@@ -234,8 +282,18 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
         }
         throw JSONParseError(std::move(reason), offset);
     }
-    // Word 0 of the tape is the parser's root marker; the document's value starts at word 1.
-    storage->tape = detail::JSONTape{storage->document.tape.get(), storage->document.string_buf.get()};
+    // Word 0 of the tape is the parser's root marker and points past the closing root word, the
+    // last one used; the document's value starts at word 1.
+    const std::uint64_t* words = thread.document.tape.get();
+    const std::uint8_t* strings = thread.document.string_buf.get();
+    const std::size_t wordCount = static_cast<std::size_t>(words[0] & 0x00FFFFFFFFFFFFFFULL);
+    const std::size_t stringBytes = usedStringBytes(words, wordCount, strings);
+    auto storage = std::make_unique<Storage>();
+    storage->buffer = std::make_unique_for_overwrite<std::uint64_t[]>(wordCount + (stringBytes + 7) / 8);
+    std::uint64_t* copy = storage->buffer.get();
+    std::memcpy(copy, words, wordCount * sizeof *words);
+    std::memcpy(copy + wordCount, strings, stringBytes);
+    storage->tape = detail::JSONTape{copy, reinterpret_cast<const std::uint8_t*>(copy + wordCount)};
     const JSONValue value(&storage->tape, 1);
     return JSONDocument(std::move(storage), value);
 }

@@ -16,6 +16,9 @@ namespace tavelo {
 inline constexpr std::size_t kMaxJSONDepth = 256;
 // Largest document accepted, in bytes.
 inline constexpr std::size_t kMaxJSONBytes = std::size_t{512} << 20;
+// A thread keeps its parsing buffers for the next document unless the input was larger than this
+// (a single huge document does not pin its buffers on every thread that read one).
+inline constexpr std::size_t kMaxRetainedJSONBytes = std::size_t{32} << 20;
 
 // A document that cannot be read: what went wrong and at which byte offset of the input.
 class JSONParseError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,32 @@ TEST(JSONDocument, OwnsItsValuesAfterTheInputAndTheParserMoveOn) {
     const JSONDocument second = JSONDocument::parse(R"({"name": "second"})");
     const JSONDocument moved = std::move(first);
     EXPECT_EQ(moved.root()["name"].stringValue(), "first");
+    EXPECT_EQ(second.root()["name"].stringValue(), "second");
+}
+
+// Numbers whose value words have the top byte of a string's or an integer's type: the document
+// must still keep every string.
+TEST(JSONDocument, KeepsEveryStringWhateverTheNumbersNearThem) {
+    const std::int64_t integerLike = std::int64_t{'l'} << 56;
+    const std::int64_t stringLike = std::int64_t{'"'} << 56;
+    const std::string numbers[] = {std::to_string(integerLike), std::to_string(stringLike)};
+    const JSONDocument doc = JSONDocument::parse("[\"first\", " + numbers[0] + ", \"second\", " + numbers[0] +
+                                                 ", " + numbers[1] + "]");
+    auto it = doc.root().elements().begin();
+    EXPECT_EQ((*it++).stringValue(), "first");
+    EXPECT_EQ((*it++).int64Value(), integerLike);
+    EXPECT_EQ((*it++).stringValue(), "second");
+    EXPECT_EQ((*it++).int64Value(), integerLike);
+    EXPECT_EQ((*it).int64Value(), stringLike);
+}
+
+// An input beyond the limit gives the thread's buffers back; its document and the next ones read
+// as usual.
+TEST(JSONDocument, DocumentsOutliveTheThreadsBuffers) {
+    const std::string big(kMaxRetainedJSONBytes + 1 - 2, 'x');
+    const JSONDocument first = JSONDocument::parse('"' + big + '"');
+    const JSONDocument second = JSONDocument::parse(R"({"name": "second"})");
+    EXPECT_EQ(first.root().stringValue(), big);
     EXPECT_EQ(second.root()["name"].stringValue(), "second");
 }
 
