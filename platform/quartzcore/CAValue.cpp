@@ -137,9 +137,9 @@ std::optional<CAValue> interpolateSameKind(const CAValue& from, const CAValue& t
             const T& b = std::get<T>(to.storage);
             if constexpr (std::is_same_v<T, double> || std::is_same_v<T, CGPoint> ||
                           std::is_same_v<T, CGSize> || std::is_same_v<T, CGRect>) {
-                return CAValue(lerp(a, b, t));
+                return std::optional<CAValue>(std::in_place, lerp(a, b, t));
             } else if constexpr (std::is_same_v<T, CATransform3D>) {
-                return CAValue(CATransform3DInterpolate(a, b, t));
+                return std::optional<CAValue>(std::in_place, CATransform3DInterpolate(a, b, t));
             } else if constexpr (std::is_same_v<T, CGColorRef>) {
                 auto color = interpolateColors(a, b, t);
                 return color ? std::optional(CAValue(*color)) : std::nullopt;
