@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/model/ShapeItem.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 #include "tavelo/model/LayerModel.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 

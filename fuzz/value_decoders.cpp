@@ -7,7 +7,7 @@
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/JSONDocument.hpp"

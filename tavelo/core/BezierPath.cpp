@@ -1,8 +1,8 @@
 #include "tavelo/core/BezierPath.hpp"
 
 #include "tavelo/core/CGPointExtension.hpp"
-#include "tavelo/model/AnyInitializable.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/AnyInitializable.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <cmath>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "tavelo/core/CurveVertex.hpp"
 #include "tavelo/core/PathDirection.hpp"
 #include "tavelo/core/PathElement.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
 #include "tavelo/core/CGPointExtension.hpp"
 
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 namespace tavelo {
 

@@ -4,8 +4,8 @@
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
-#include "tavelo/model/AnyInitializable.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/AnyInitializable.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <optional>
 

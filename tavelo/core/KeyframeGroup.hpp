@@ -5,9 +5,9 @@
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/Keyframe.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
-#include "tavelo/model/AnyInitializable.hpp"
-#include "tavelo/model/InitializableError.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/AnyInitializable.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <cstdint>
 #include <functional>

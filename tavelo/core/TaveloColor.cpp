@@ -1,7 +1,7 @@
 #include "tavelo/core/TaveloColor.hpp"
 
-#include "tavelo/model/AnyInitializable.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/AnyInitializable.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include "platform/uikit/UIColor.hpp"
 

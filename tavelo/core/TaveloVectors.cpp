@@ -1,7 +1,7 @@
 #include "tavelo/core/TaveloVectors.hpp"
 
-#include "tavelo/model/AnyInitializable.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/AnyInitializable.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 namespace tavelo {
 

@@ -5,7 +5,7 @@
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/Hashing.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "tavelo/model/Asset.hpp"
 
-#include "tavelo/model/DecodeFamily.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 namespace tavelo {
 

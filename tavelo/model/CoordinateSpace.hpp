@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 
 #include <cstdint>
 

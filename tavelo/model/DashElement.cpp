@@ -1,6 +1,6 @@
 #include "tavelo/model/DashElement.hpp"
 
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tavelo/model/Font.hpp"
 
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 namespace tavelo {
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/KeyframeGroup.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <memory>
 #include <string_view>

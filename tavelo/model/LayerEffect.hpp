@@ -3,10 +3,10 @@
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
-#include "tavelo/model/ClassFamily.hpp"
+#include "tavelo/decoding/ClassFamily.hpp"
 #include "tavelo/model/EffectValue.hpp"
-#include "tavelo/model/RawEnum.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <memory>
 #include <string>

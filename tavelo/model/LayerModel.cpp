@@ -1,6 +1,6 @@
 #include "tavelo/model/LayerModel.hpp"
 
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"

@@ -4,14 +4,14 @@
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
-#include "tavelo/model/ClassFamily.hpp"
+#include "tavelo/decoding/ClassFamily.hpp"
 #include "tavelo/model/CoordinateSpace.hpp"
 #include "tavelo/model/LayerEffect.hpp"
 #include "tavelo/model/LayerStyle.hpp"
 #include "tavelo/model/Mask.hpp"
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/model/Transform.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -5,10 +5,10 @@
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
-#include "tavelo/model/ClassFamily.hpp"
+#include "tavelo/decoding/ClassFamily.hpp"
 #include "tavelo/model/KeyframeReads.hpp"
-#include "tavelo/model/RawEnum.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tavelo/core/PathDirection.hpp"
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 
 namespace tavelo {
 

@@ -1,6 +1,6 @@
 #include "tavelo/model/ShapeLayerModel.hpp"
 
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 
 namespace tavelo {
 

@@ -3,7 +3,7 @@
 #include "tavelo/core/TaveloVectors.hpp"
 #include "tavelo/model/KeyframeReads.hpp"
 #include "tavelo/model/PathDirectionCoding.hpp"
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/model/ShapeItem.hpp"
 
 namespace tavelo {

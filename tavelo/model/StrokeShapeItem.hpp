@@ -5,7 +5,7 @@
 #include "tavelo/model/DashElement.hpp"
 #include "tavelo/model/KeyframeReads.hpp"
 #include "tavelo/model/OpacityAnimationModel.hpp"
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include "platform/foundation/JSONDocument.hpp"
-#include "tavelo/model/DecodeFamily.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 namespace tavelo {
 

@@ -6,7 +6,7 @@
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
 #include "tavelo/model/KeyframeReads.hpp"
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 
 #include <optional>
 #include <string>

@@ -7,8 +7,8 @@
 #include "tavelo/core/Interpolatable.hpp"
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
-#include "tavelo/model/InitializableError.hpp"
-#include "tavelo/model/RawEnum.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
+#include "tavelo/decoding/RawEnum.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/model/Data+DataURL.hpp"
 #include "tavelo/model/Group.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 

@@ -1,6 +1,6 @@
 #include "tavelo/core/BezierPath.hpp"
 #include "tavelo/core/CompoundBezierPath.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/JSONDocument.hpp"

@@ -1,8 +1,8 @@
 #include "tavelo/core/CGPointExtension.hpp"
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
-#include "tavelo/model/AnyInitializable.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/AnyInitializable.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/JSONDocument.hpp"

@@ -1,4 +1,4 @@
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/model/EffectValue.hpp"
 #include "tavelo/model/LayerEffect.hpp"
 #include "tavelo/model/LayerStyle.hpp"

@@ -1,7 +1,7 @@
 #include "ModelTestSupport.hpp"
 
 #include "platform/foundation/JSONDocument.hpp"
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/LayerModel.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"

@@ -4,7 +4,7 @@
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 #include "tavelo/model/KeyframeReads.hpp"
 
 #include <gtest/gtest.h>

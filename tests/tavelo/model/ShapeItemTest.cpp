@@ -2,7 +2,7 @@
 
 #include "ModelTestSupport.hpp"
 #include "ShapeSamples.hpp"
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/model/Ellipse.hpp"
 #include "tavelo/model/Fill.hpp"
 #include "tavelo/model/GradientFill.hpp"

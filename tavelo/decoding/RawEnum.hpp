@@ -3,7 +3,7 @@
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
-#include "tavelo/model/TypedValue.hpp"
+#include "tavelo/decoding/TypedValue.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 namespace tavelo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Decoder.hpp"
-#include "tavelo/model/ClassFamily.hpp"
+#include "tavelo/decoding/ClassFamily.hpp"
 
 #include <memory>
 #include <optional>

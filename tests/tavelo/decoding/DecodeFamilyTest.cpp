@@ -1,4 +1,4 @@
-#include "tavelo/model/DecodeFamily.hpp"
+#include "tavelo/decoding/DecodeFamily.hpp"
 
 #include "platform/foundation/JSONDocument.hpp"
 

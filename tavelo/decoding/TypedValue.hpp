@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/JSONValue.hpp"
-#include "tavelo/model/InitializableError.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Decoder.hpp"
-#include "tavelo/model/Discriminator.hpp"
+#include "tavelo/decoding/Discriminator.hpp"
 
 #include <concepts>
 #include <memory>
