@@ -147,12 +147,19 @@ public:
         }
         if (v.masksToBounds()) ctx_.clip(v.bounds());
         if (shadow) ctx_.beginTransparencyLayer();
+        ctx_.saveGState();
+        ctx_.concatenate(contentFlip(v));
         drawContent(v);
-        drawSublayers(model, v, depth);
+        drawSublayers(model, depth);
+        ctx_.restoreGState();
+        // The shadow's offset is in the layer's own geometry, which its flip does not turn.
         if (shadow) endWithShadow(v);
         if (mask) {
             ctx_.beginTransparencyLayer();
+            ctx_.saveGState();
+            ctx_.concatenate(contentFlip(v));
             drawLayer(*mask, depth + 1);
+            ctx_.restoreGState();
             int x = 0, y = 0;
             const auto pixels = ctx_.takeTransparencyLayer(x, y);
             ctx_.maskBy(pixels.get(), x, y);
@@ -178,6 +185,19 @@ private:
 
     // What the layer and its sublayers can cover, in its own space; null when nothing.
     CGRect subtreeExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
+        CGRect box = contentExtent(model, v, depth);
+        if (!box.isNull()) box = box.applying(contentFlip(v));
+        if (v.masksToBounds()) box = box.intersection(v.bounds());
+        if (!box.isNull() && v.shadowOpacity() > 0) {
+            const CGFloat grow = 1.5 * std::max(v.shadowRadius(), CGFloat(0)) + 1;
+            const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
+            box = box.unionWith(shadowBox);
+        }
+        return box;
+    }
+
+    // What the content and the sublayers can cover, before the layer's flip.
+    CGRect contentExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
         CGRect box = CGRect::null();
         const CGRect& b = v.bounds();
         if (v.backgroundColor() || dynamic_cast<const CAGradientLayer*>(&v)) box = box.unionWith(b);
@@ -191,25 +211,21 @@ private:
                 const LayerValues sv = values(*sub);
                 if (sv->isHidden()) continue;
                 const CGRect inner = subtreeExtent(*sub, *sv, depth + 1);
-                if (!inner.isNull()) box = box.unionWith(inner.applying(toSuperlayer(*sv).concatenating(sublayerTransform(v))));
+                if (!inner.isNull()) box = box.unionWith(inner.applying(toSuperlayer(*sv)));
             }
-        }
-        if (v.masksToBounds()) box = box.intersection(b);
-        if (!box.isNull() && v.shadowOpacity() > 0) {
-            const CGFloat grow = 1.5 * std::max(v.shadowRadius(), CGFloat(0)) + 1;
-            const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
-            box = box.unionWith(shadowBox);
         }
         return box;
     }
 
-    static CGAffineTransform sublayerTransform(const CALayer& v) {
+    // A flipped geometry mirrors everything the layer shows, its content, sublayers and mask,
+    // top for bottom within its bounds; its own placement in the superlayer stays.
+    static CGAffineTransform contentFlip(const CALayer& v) {
         if (!v.isGeometryFlipped()) return CGAffineTransform::identity();
         const CGRect& b = v.bounds();
         return {1, 0, 0, -1, 0, b.minY() + b.maxY()};
     }
 
-    void drawSublayers(const CALayer& model, const CALayer& v, std::size_t depth) {
+    void drawSublayers(const CALayer& model, std::size_t depth) {
         const auto& sublayers = model.sublayers();
         if (sublayers.empty()) return;
         std::vector<const CALayer*> order;
@@ -221,7 +237,6 @@ private:
         ctx_.saveGState();
         ctx_.setAlpha(1);
         ctx_.setBlendMode(CGBlendMode::normal);
-        ctx_.concatenate(sublayerTransform(v));
         for (const CALayer* sub : order) drawLayer(*sub, depth + 1);
         ctx_.restoreGState();
     }
