@@ -100,19 +100,25 @@ class Renderer {
 public:
     Renderer(CGContext& context, std::optional<double> mediaTime) : ctx_(context), mediaTime_(mediaTime) {}
 
-    // Draws a layer in its superlayer's space.
-    void drawLayer(const CALayer& model, std::size_t depth) {
+    // Draws a layer in its superlayer's space, faded by the alpha of ancestors drawn without a
+    // group of their own.
+    void drawLayer(const CALayer& model, std::size_t depth, CGFloat alpha = 1) {
         const LayerValues v = values(model);
         if (v->isHidden()) return;
         ctx_.saveGState();
         ctx_.concatenate(toSuperlayer(*v));
-        drawInOwnSpace(model, *v, depth);
+        drawInOwnSpace(model, *v, depth, alpha);
         ctx_.restoreGState();
     }
 
-    void drawInOwnSpace(const CALayer& model, const CALayer& v, std::size_t depth) {
+    // A layer draws straight into the render target unless it needs an isolated group of its
+    // own, so that a blended layer blends with everything drawn beneath it in the target, also
+    // from inside transform-only superlayers. It needs one for a mask or a shadow, for its own
+    // compositing filter over more than one paint or over sublayers, and for an opacity below 1
+    // over more than one paint or sublayer; a single one takes the opacity itself.
+    void drawInOwnSpace(const CALayer& model, const CALayer& v, std::size_t depth, CGFloat alpha = 1) {
         if (depth > kCompositorMaxDepth) return;
-        const CGFloat opacity = unitOpacity(v.opacity());
+        const CGFloat opacity = unitOpacity(v.opacity()) * alpha;
         if (opacity <= 0) return;
         const std::optional<CGBlendMode> named =
             v.compositingFilter() ? blendModeForCompositingFilter(*v.compositingFilter()) : std::nullopt;
@@ -120,15 +126,10 @@ public:
         const CGBlendMode mode = named.value_or(CGBlendMode::normal);
         const bool shadow = v.shadowOpacity() > 0 && std::isfinite(v.shadowOpacity());
         const std::shared_ptr<CALayer>& mask = model.mask();
-        const auto& sublayers = model.sublayers();
-        bool childFilters = false;
-        for (const auto& sub : sublayers) {
-            const LayerValues sv = values(*sub);
-            if (sv->compositingFilter() && blendModeForCompositingFilter(*sv->compositingFilter())) childFilters = true;
-        }
-        const bool composites = opacity < 1 || filter;
-        // One paint and no sublayers composite alike with or without a group.
-        const bool group = mask || shadow || childFilters || (composites && (!sublayers.empty() || paintCount(v) > 1));
+        int parts = paintCount(v);
+        for (const auto& sub : model.sublayers()) parts += values(*sub)->isHidden() ? 0 : 1;
+        const bool sublayers = parts > paintCount(v);
+        const bool group = mask || shadow || (filter && (sublayers || parts > 1)) || (opacity < 1 && parts > 1);
 
         ctx_.saveGState();
         if (group) {
@@ -150,7 +151,7 @@ public:
         ctx_.saveGState();
         ctx_.concatenate(contentFlip(v));
         drawContent(v);
-        drawSublayers(model, depth);
+        drawSublayers(model, depth, group ? 1 : opacity);
         ctx_.restoreGState();
         // The shadow's offset is in the layer's own geometry, which its flip does not turn.
         if (shadow) endWithShadow(v);
@@ -225,7 +226,7 @@ private:
         return {1, 0, 0, -1, 0, b.minY() + b.maxY()};
     }
 
-    void drawSublayers(const CALayer& model, std::size_t depth) {
+    void drawSublayers(const CALayer& model, std::size_t depth, CGFloat alpha) {
         const auto& sublayers = model.sublayers();
         if (sublayers.empty()) return;
         std::vector<const CALayer*> order;
@@ -237,7 +238,7 @@ private:
         ctx_.saveGState();
         ctx_.setAlpha(1);
         ctx_.setBlendMode(CGBlendMode::normal);
-        for (const CALayer* sub : order) drawLayer(*sub, depth + 1);
+        for (const CALayer* sub : order) drawLayer(*sub, depth + 1, alpha);
         ctx_.restoreGState();
     }
 

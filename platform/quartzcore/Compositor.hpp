@@ -29,11 +29,13 @@ std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name);
 // turns the orientation over once more; CALayer::contentsAreFlipped() tells which of the two a
 // layer's drawing shows, so that a layer drawing text (y up) flips its context when it is true.
 //
-// Each layer is an isolated group: background, contents, shape fill, shape stroke or gradient,
-// then the sublayers; clipped to the bounds when `masksToBounds`, multiplied by the alpha of its
-// mask, with its shadow beneath, then composited with its opacity and compositing filter. Groups
-// are only made when the result would differ without one, and are bounded by what the layer can
-// cover and by the target.
+// Each layer draws background, contents, shape fill, shape stroke or gradient, then the
+// sublayers; clipped to the bounds when `masksToBounds`, multiplied by the alpha of its mask,
+// with its shadow beneath, composited with its opacity and compositing filter. A layer is an
+// isolated group only when it needs one of its own (a mask, a shadow, a compositing filter or an
+// opacity below 1 over more than one paint or sublayer); otherwise it draws straight into the
+// target, so a compositing filter blends with everything drawn beneath it there. Groups are
+// bounded by what the layer can cover and by the target.
 class Compositor {
 public:
     // Every layer with its presentation values at the media time.

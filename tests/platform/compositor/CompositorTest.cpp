@@ -181,8 +181,10 @@ TEST_F(CompositorTest, Masks) {
     EXPECT_TRUE(test::matchesGolden(*image, "tests/platform/compositor/golden/masks.png"));
 }
 
-// Filters blend against the backdrop of the enclosing group only.
-TEST_F(CompositorTest, CompositingFiltersBlendInsideTheirGroup) {
+// Filters blend with everything drawn beneath them in the render target: a plain superlayer is
+// no group of its own. (The group here used to be isolated because of its blended sublayer, so
+// the multiply over its transparent backdrop gave the layer's own colour.)
+TEST_F(CompositorTest, CompositingFiltersBlendWithWhatIsBeneath) {
     auto root = solid(CGRect(0, 0, 32, 32), rgb(1, 0, 0));
     auto group = CALayer::make();
     group->setFrame(CGRect(0, 0, 32, 32));
@@ -199,9 +201,45 @@ TEST_F(CompositorTest, CompositingFiltersBlendInsideTheirGroup) {
     root->addSublayer(screened);
     const CGImageRef image = draw(*root);
     expectNear(at(image, 12, 8), {64, 128, 255, 255});
-    expectNear(at(image, 24, 8), {128, 128, 255, 255}); // over the group's transparent backdrop
+    expectNear(at(image, 24, 8), {128, 0, 0, 255}); // over the root's red
     expectNear(at(image, 4, 28), kBlue);
     expectNear(at(image, 28, 28), {255, 0, 255, 255});
+}
+
+// A multiply layer two transform-only superlayers deep, over red: the product, unless a
+// superlayer needs a group of its own, inside which it blends with what the group holds.
+TEST_F(CompositorTest, BlendModesReachThroughTransformOnlySuperlayers) {
+    enum class Outer { transformOnly, fadedAlone, fadedWithSibling, masked };
+    const struct {
+        Outer outer;
+        RGBA expected;
+    } cases[] = {
+        {Outer::transformOnly, {128, 0, 0, 255}},
+        {Outer::fadedAlone, {191, 0, 0, 255}},          // half of red, half of the product
+        {Outer::fadedWithSibling, {191, 64, 128, 255}}, // half of red, half of its own colour
+        {Outer::masked, {128, 128, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.outer));
+        auto root = solid(CGRect(0, 0, 32, 32), rgb(1, 0, 0));
+        auto outer = CALayer::make();
+        outer->setFrame(CGRect(0, 0, 32, 32));
+        outer->setTransform(CATransform3DMakeTranslation(4, 0, 0));
+        root->addSublayer(outer);
+        auto inner = CALayer::make();
+        inner->setFrame(CGRect(0, 0, 32, 32));
+        inner->setTransform(CATransform3DMakeScale(1, 1, 1));
+        outer->addSublayer(inner);
+        auto multiplied = solid(CGRect(0, 0, 16, 16), rgb(0.5, 0.5, 1));
+        multiplied->setCompositingFilter("multiplyBlendMode");
+        inner->addSublayer(multiplied);
+        if (c.outer != Outer::transformOnly && c.outer != Outer::masked) inner->setOpacity(0.5);
+        if (c.outer == Outer::fadedWithSibling) inner->addSublayer(solid(CGRect(20, 20, 4, 4), rgb(0, 1, 0)));
+        if (c.outer == Outer::masked) inner->setMask(solid(CGRect(0, 0, 32, 32), rgb(0, 0, 0)));
+        const CGImageRef image = draw(*root);
+        expectNear(at(image, 12, 8), c.expected);
+        expectNear(at(image, 2, 8), kRed);
+    }
 }
 
 // σ = radius / 2 in the layer's space; the offset turns with the layer; the mask clips the shadow.
