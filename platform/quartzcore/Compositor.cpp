@@ -31,6 +31,11 @@ CGAffineTransform toSuperlayer(const CALayer& v) {
         .concatenating(CGAffineTransform::translation(v.position().x, v.position().y));
 }
 
+// No shadow is drawn without a colour; the default colour is opaque black.
+bool castsShadow(const CALayer& v) {
+    return v.shadowColor() && v.shadowOpacity() > 0 && std::isfinite(v.shadowOpacity());
+}
+
 CGFloat unitOpacity(float opacity) { return std::isnan(opacity) ? 0 : std::clamp(CGFloat(opacity), CGFloat(0), CGFloat(1)); }
 
 // Where the contents image goes in the bounds. The names read as on screen: "top" is the
@@ -124,7 +129,7 @@ public:
             v.compositingFilter() ? blendModeForCompositingFilter(*v.compositingFilter()) : std::nullopt;
         const bool filter = named.has_value();
         const CGBlendMode mode = named.value_or(CGBlendMode::normal);
-        const bool shadow = v.shadowOpacity() > 0 && std::isfinite(v.shadowOpacity());
+        const bool shadow = castsShadow(v);
         const std::shared_ptr<CALayer>& mask = model.mask();
         int parts = paintCount(v);
         for (const auto& sub : model.sublayers()) parts += values(*sub)->isHidden() ? 0 : 1;
@@ -189,7 +194,7 @@ private:
         CGRect box = contentExtent(model, v, depth);
         if (!box.isNull()) box = box.applying(contentFlip(v));
         if (v.masksToBounds()) box = box.intersection(v.bounds());
-        if (!box.isNull() && v.shadowOpacity() > 0) {
+        if (!box.isNull() && castsShadow(v)) {
             const CGFloat grow = 1.5 * std::max(v.shadowRadius(), CGFloat(0)) + 1;
             const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
             box = box.unionWith(shadowBox);
@@ -322,7 +327,7 @@ private:
         const int w = cairo_image_surface_get_width(group.get()), h = cairo_image_surface_get_height(group.get());
         const int sw = w + 2 * reach, sh = h + 2 * reach;
         CGFloat rgba[4] = {0, 0, 0, 1};
-        if (const CGColorRef color = v.shadowColor() ? v.shadowColor()->converted(CGColorSpaceCreateDeviceRGB()) : nullptr) {
+        if (const CGColorRef color = v.shadowColor()->converted(CGColorSpaceCreateDeviceRGB())) {
             for (int i = 0; i < 4; ++i) rgba[i] = std::clamp(color->components()[std::size_t(i)], CGFloat(0), CGFloat(1));
         }
         const double alpha = rgba[3] * std::clamp(double(v.shadowOpacity()), 0.0, 1.0);

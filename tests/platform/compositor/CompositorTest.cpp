@@ -270,6 +270,24 @@ TEST_F(CompositorTest, Shadows) {
     EXPECT_TRUE(test::matchesGolden(*image, "tests/platform/compositor/golden/shadow.png"));
 }
 
+// The default colour is opaque black; a nil colour casts no shadow at all.
+TEST_F(CompositorTest, NoShadowWithoutAColour) {
+    for (const bool colourless : {false, true}) {
+        SCOPED_TRACE(colourless);
+        auto root = CALayer::make();
+        root->setFrame(CGRect(0, 0, 32, 32));
+        auto caster = solid(CGRect(4, 4, 8, 8), rgb(1, 0, 0));
+        caster->setShadowOpacity(1);
+        caster->setShadowRadius(0);
+        caster->setShadowOffset({12, 12});
+        if (colourless) caster->setShadowColor(nullptr);
+        root->addSublayer(caster);
+        const CGImageRef image = draw(*root);
+        expectNear(at(image, 8, 8), kRed);
+        expectNear(at(image, 20, 20), colourless ? kClear : RGBA{0, 0, 0, 255});
+    }
+}
+
 // The offset is in the layer's own space: a layer turned a quarter turn casts (6, 0) downwards.
 TEST_F(CompositorTest, ShadowOffsetTurnsWithTheLayer) {
     auto root = CALayer::make();
