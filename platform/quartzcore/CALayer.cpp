@@ -346,9 +346,14 @@ void CALayer::display() {
 
 void CALayer::draw(CGContext&) {}
 
-// Contexts of layer drawing are y-up with the origin at the bottom left of the bounds.
+// The screen's space is flipped (y down); every geometryFlipped layer on the way up, this one
+// included, turns it over once more (see the compositor).
 bool CALayer::contentsAreFlipped() const {
-    return false;
+    bool flipped = true;
+    for (const CALayer* node = this; node; node = node->timeParent()) {
+        flipped = flipped != node->geometryFlipped_;
+    }
+    return flipped;
 }
 
 bool CALayer::needsDisplay(std::string_view) const {
@@ -704,9 +709,15 @@ CATransform3D CALayer::toParent() const noexcept {
     return CATransform3DConcat(m, CATransform3DMakeTranslation(position_.x, position_.y, 0));
 }
 
+// A layer's coordinates are those its content and sublayers are drawn in: a flipped layer
+// mirrors them within its bounds before it is placed in its superlayer.
 CATransform3D CALayer::toRootSpace() const noexcept {
     CATransform3D m = CATransform3DIdentity;
     for (const CALayer* node = this; node; node = node->timeParent()) {
+        if (node->geometryFlipped_) {
+            const CGRect& b = node->bounds_;
+            m = CATransform3DConcat(m, CATransform3DScale(CATransform3DMakeTranslation(0, b.minY() + b.maxY(), 0), 1, -1, 1));
+        }
         m = CATransform3DConcat(m, node->toParent());
     }
     return m;

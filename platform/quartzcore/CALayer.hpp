@@ -75,6 +75,7 @@ public:
     // the position as for an identity transform.
     CGRect frame() const noexcept;
     void setFrame(const CGRect& frame);
+    // A flipped geometry mirrors the layer's content, sublayers and mask within its bounds.
     bool isGeometryFlipped() const noexcept { return geometryFlipped_; }
     void setGeometryFlipped(bool flipped);
 
@@ -144,7 +145,11 @@ public:
     void displayIfNeeded();
     // Makes the layer's content: by default a backing store painted by draw(in:).
     virtual void display();
+    // Draws in bounds coordinates, into the backing store display() makes.
     virtual void draw(CGContext& context);
+    // Whether the layer's content shows its bounds y down (minY on top): true below the screen
+    // and under an even number of geometryFlipped layers, this one included. A layer that draws
+    // y-up content (text) flips its context when it is true.
     virtual bool contentsAreFlipped() const;
     // Whether a change of `key` redraws the layer: setting it marks the layer, and while an
     // animation on it runs the layer is displayed every tick.

@@ -19,38 +19,55 @@ double effectiveRepeatCount(float repeatCount) noexcept {
     return repeatCount > 0 ? static_cast<double>(repeatCount) : 1.0;
 }
 
-// Reversed and endless without an offset: every cycle is played from its end.
-bool isEndlessReversed(const CAMediaTiming& timing) noexcept {
-    return timing.speed < 0 && timing.timeOffset == 0 && std::isinf(activeDuration(timing));
+// The time played into the active period, in the direction of play: (parent − beginTime) ·
+// |speed|; always 0 when paused.
+double elapsedTime(const CAMediaTiming& timing, double parentTime) noexcept {
+    if (timing.speed == 0) {
+        return 0;
+    }
+    return (parentTime - timing.beginTime) * std::abs(static_cast<double>(timing.speed));
 }
 
-// The sample at iteration time `time` within a cycle, mirrored in the reversed half.
-CATimingSample sampleInCycle(const CAMediaTiming& timing, double time, bool filling) noexcept {
+// `time` brought into one period: [0, period) when `upper` is false, (0, period] when true.
+double wrap(double time, double period, bool upper) noexcept {
+    double r = std::fmod(time, period);
+    if (r < 0) {
+        r += period;
+    }
+    if (upper) {
+        return r == 0 ? period : r;
+    }
+    return r >= period ? 0 : r;
+}
+
+// The sample after `elapsed` of the active period. The time offset moves the start within the
+// period, which wraps around: local time = timeOffset + elapsed forwards, timeOffset − elapsed
+// reversed, so a reversed timing without an offset starts at the far end. A boundary between
+// cycles belongs to the cycle being entered in the direction of play, except at the very end of
+// the period, which shows the cycle being left.
+std::optional<CATimingSample> sampleAt(const CAMediaTiming& timing, double elapsed, bool atEnd, bool filling) noexcept {
+    const bool reversed = timing.speed < 0;
+    const double cycle = cycleDuration(timing);
+    if (cycle == 0) {
+        // A zero duration jumps straight to its end, or back to its start when autoreversing.
+        const bool end = atEnd != reversed && !timing.autoreverses;
+        return CATimingSample{0, end ? 1.0 : 0.0, filling};
+    }
+    const bool upper = reversed != atEnd;
+    double time = timing.timeOffset + (reversed ? -elapsed : elapsed);
+    const double active = activeDuration(timing);
+    if (std::isfinite(active)) {
+        time = wrap(time, active, upper);
+    }
+    time = wrap(time, cycle, upper);
+    if (!std::isfinite(time)) {
+        return std::nullopt;
+    }
     const double duration = nonNegative(timing.duration);
     if (timing.autoreverses && time > duration) {
         time = 2 * duration - time;
     }
-    return {time, time / duration, filling};
-}
-
-// The final state: the end of the last (possibly partial) iteration.
-CATimingSample finalState(const CAMediaTiming& timing, bool filling) noexcept {
-    const double cycle = cycleDuration(timing);
-    if (cycle == 0) {
-        // A zero duration jumps straight to its end, or back to its start when autoreversing.
-        return {0, timing.autoreverses ? 0.0 : 1.0, filling};
-    }
-    const double active = activeDuration(timing);
-    const double cycles = active / cycle;
-    const double fraction = cycles - std::floor(cycles);
-    return sampleInCycle(timing, fraction == 0 ? cycle : fraction * cycle, filling);
-}
-
-CATimingSample startState(const CAMediaTiming& timing) noexcept {
-    if (cycleDuration(timing) == 0) {
-        return {0, 0, true};
-    }
-    return sampleInCycle(timing, 0, true);
+    return CATimingSample{time, time / duration, filling};
 }
 
 bool fillsForwards(CAFillMode mode) noexcept {
@@ -104,62 +121,27 @@ double activeDuration(const CAMediaTiming& timing) noexcept {
     return cycle * effectiveRepeatCount(timing.repeatCount);
 }
 
-double localTime(const CAMediaTiming& timing, double parentTime) noexcept {
-    if (timing.speed == 0) {
-        return timing.timeOffset;
-    }
-    double time = (parentTime - timing.beginTime) * timing.speed + timing.timeOffset;
-    if (timing.speed < 0 && timing.timeOffset == 0) {
-        const double active = activeDuration(timing);
-        if (std::isfinite(active)) {
-            time += active;
-        }
-    }
-    return time;
-}
-
 std::optional<CATimingSample> sampleTiming(const CAMediaTiming& timing, double parentTime) noexcept {
-    const double time = localTime(timing, parentTime);
-    if (std::isnan(time)) {
+    const double elapsed = elapsedTime(timing, parentTime);
+    if (std::isnan(elapsed)) {
         return std::nullopt;
     }
-    const double cycle = cycleDuration(timing);
-    if (isEndlessReversed(timing)) {
-        if (time > 0) {
-            // Before its begin time: it holds the state it will start from.
-            return fillsForwards(timing.fillMode)
-                       ? std::optional(sampleInCycle(timing, cycle, true))
-                       : std::nullopt;
-        }
-        if (std::isinf(time)) {
-            return std::nullopt;
-        }
-        return sampleInCycle(timing, std::fmod(time, cycle) + cycle, false);
-    }
     const double active = activeDuration(timing);
-    if (std::isinf(time) && std::isinf(active)) {
-        return time < 0 && fillsBackwards(timing.fillMode) ? std::optional(startState(timing))
-                                                           : std::nullopt;
+    if (elapsed < 0) {
+        return fillsBackwards(timing.fillMode) ? sampleAt(timing, 0, false, true) : std::nullopt;
     }
-    if (time < 0) {
-        return fillsBackwards(timing.fillMode) ? std::optional(startState(timing)) : std::nullopt;
+    if (elapsed > active) {
+        return fillsForwards(timing.fillMode) ? sampleAt(timing, active, true, true) : std::nullopt;
     }
-    if (time > active) {
-        return fillsForwards(timing.fillMode) ? std::optional(finalState(timing, true))
-                                              : std::nullopt;
+    if (std::isinf(elapsed)) {
+        return std::nullopt;
     }
-    if (time == active) {
-        return finalState(timing, false);
-    }
-    return sampleInCycle(timing, std::fmod(time, cycle), false);
+    return sampleAt(timing, elapsed, elapsed == active, false);
 }
 
 bool isActive(const CAMediaTiming& timing, double parentTime) noexcept {
-    const double time = localTime(timing, parentTime);
-    if (isEndlessReversed(timing)) {
-        return time <= 0 && !std::isinf(time);
-    }
-    return time >= 0 && time <= activeDuration(timing);
+    const double elapsed = elapsedTime(timing, parentTime);
+    return elapsed >= 0 && elapsed <= activeDuration(timing) && !std::isinf(elapsed);
 }
 
 bool hasFinished(const CAMediaTiming& timing, double parentTime) noexcept {
@@ -167,8 +149,7 @@ bool hasFinished(const CAMediaTiming& timing, double parentTime) noexcept {
     if (timing.speed == 0 || std::isinf(active)) {
         return false;
     }
-    const double time = localTime(timing, parentTime);
-    return timing.speed > 0 ? time >= active : time <= 0;
+    return elapsedTime(timing, parentTime) >= active;
 }
 
 } // namespace tavelo

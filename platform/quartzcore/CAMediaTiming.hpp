@@ -22,6 +22,15 @@ std::string_view raw(CAFillMode mode) noexcept;
 inline constexpr float kCARepeatForever = 3.4028235e38f;
 
 // The timing of an animation: how its local time follows its parent's time.
+//
+// The active period starts at beginTime and lasts the active duration of parent time divided by
+// |speed|. Within it the elapsed time e = (parent − beginTime) · |speed| runs from 0 to the
+// active duration; the local time is timeOffset + e, or timeOffset − e with a negative speed,
+// brought back into the active period, which wraps around: an offset shifts where in its cycles
+// the timing starts, never how long it runs, and a finite timing ends on the local time it began
+// at. So a negative speed without an offset starts at the far end and runs back to the start.
+// Paused (speed 0), the local time stays at the offset. Before and after the period the fill
+// mode holds the first and the last sample.
 struct CAMediaTiming {
     double beginTime = 0;
     double duration = 0;
@@ -45,18 +54,14 @@ double cycleDuration(const CAMediaTiming& timing) noexcept;
 double activeDuration(const CAMediaTiming& timing) noexcept;
 bool isEndless(const CAMediaTiming& timing) noexcept;
 
-// The local time at a parent time: (parent − beginTime) · speed + timeOffset. A reversed
-// timing (negative speed) without a time offset starts at the end of its active interval.
-double localTime(const CAMediaTiming& timing, double parentTime) noexcept;
-
 // The sample at a parent time, or none when the timing does not apply there.
 std::optional<CATimingSample> sampleTiming(const CAMediaTiming& timing, double parentTime) noexcept;
 
-// True once the local time has run through the far end of a finite active interval in the
-// direction of play. Paused (speed 0) and endless timings never finish.
+// True once the whole active duration has been played. Paused (speed 0) and endless timings
+// never finish.
 bool hasFinished(const CAMediaTiming& timing, double parentTime) noexcept;
 
-// True while the local time lies inside the active interval, ends included.
+// True inside the active period, ends included.
 bool isActive(const CAMediaTiming& timing, double parentTime) noexcept;
 
 } // namespace tavelo

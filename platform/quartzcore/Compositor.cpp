@@ -31,6 +31,11 @@ CGAffineTransform toSuperlayer(const CALayer& v) {
         .concatenating(CGAffineTransform::translation(v.position().x, v.position().y));
 }
 
+// No shadow is drawn without a colour; the default colour is opaque black.
+bool castsShadow(const CALayer& v) {
+    return v.shadowColor() && v.shadowOpacity() > 0 && std::isfinite(v.shadowOpacity());
+}
+
 CGFloat unitOpacity(float opacity) { return std::isnan(opacity) ? 0 : std::clamp(CGFloat(opacity), CGFloat(0), CGFloat(1)); }
 
 // Where the contents image goes in the bounds. The names read as on screen: "top" is the
@@ -100,35 +105,36 @@ class Renderer {
 public:
     Renderer(CGContext& context, std::optional<double> mediaTime) : ctx_(context), mediaTime_(mediaTime) {}
 
-    // Draws a layer in its superlayer's space.
-    void drawLayer(const CALayer& model, std::size_t depth) {
+    // Draws a layer in its superlayer's space, faded by the alpha of ancestors drawn without a
+    // group of their own.
+    void drawLayer(const CALayer& model, std::size_t depth, CGFloat alpha = 1) {
         const LayerValues v = values(model);
         if (v->isHidden()) return;
         ctx_.saveGState();
         ctx_.concatenate(toSuperlayer(*v));
-        drawInOwnSpace(model, *v, depth);
+        drawInOwnSpace(model, *v, depth, alpha);
         ctx_.restoreGState();
     }
 
-    void drawInOwnSpace(const CALayer& model, const CALayer& v, std::size_t depth) {
+    // A layer draws straight into the render target unless it needs an isolated group of its
+    // own, so that a blended layer blends with everything drawn beneath it in the target, also
+    // from inside transform-only superlayers. It needs one for a mask or a shadow, for its own
+    // compositing filter over more than one paint or over sublayers, and for an opacity below 1
+    // over more than one paint or sublayer; a single one takes the opacity itself.
+    void drawInOwnSpace(const CALayer& model, const CALayer& v, std::size_t depth, CGFloat alpha = 1) {
         if (depth > kCompositorMaxDepth) return;
-        const CGFloat opacity = unitOpacity(v.opacity());
+        const CGFloat opacity = unitOpacity(v.opacity()) * alpha;
         if (opacity <= 0) return;
         const std::optional<CGBlendMode> named =
             v.compositingFilter() ? blendModeForCompositingFilter(*v.compositingFilter()) : std::nullopt;
         const bool filter = named.has_value();
         const CGBlendMode mode = named.value_or(CGBlendMode::normal);
-        const bool shadow = v.shadowOpacity() > 0 && std::isfinite(v.shadowOpacity());
+        const bool shadow = castsShadow(v);
         const std::shared_ptr<CALayer>& mask = model.mask();
-        const auto& sublayers = model.sublayers();
-        bool childFilters = false;
-        for (const auto& sub : sublayers) {
-            const LayerValues sv = values(*sub);
-            if (sv->compositingFilter() && blendModeForCompositingFilter(*sv->compositingFilter())) childFilters = true;
-        }
-        const bool composites = opacity < 1 || filter;
-        // One paint and no sublayers composite alike with or without a group.
-        const bool group = mask || shadow || childFilters || (composites && (!sublayers.empty() || paintCount(v) > 1));
+        int parts = paintCount(v);
+        for (const auto& sub : model.sublayers()) parts += values(*sub)->isHidden() ? 0 : 1;
+        const bool sublayers = parts > paintCount(v);
+        const bool group = mask || shadow || (filter && (sublayers || parts > 1)) || (opacity < 1 && parts > 1);
 
         ctx_.saveGState();
         if (group) {
@@ -147,12 +153,19 @@ public:
         }
         if (v.masksToBounds()) ctx_.clip(v.bounds());
         if (shadow) ctx_.beginTransparencyLayer();
+        ctx_.saveGState();
+        ctx_.concatenate(contentFlip(v));
         drawContent(v);
-        drawSublayers(model, v, depth);
+        drawSublayers(model, depth, group ? 1 : opacity);
+        ctx_.restoreGState();
+        // The shadow's offset is in the layer's own geometry, which its flip does not turn.
         if (shadow) endWithShadow(v);
         if (mask) {
             ctx_.beginTransparencyLayer();
+            ctx_.saveGState();
+            ctx_.concatenate(contentFlip(v));
             drawLayer(*mask, depth + 1);
+            ctx_.restoreGState();
             int x = 0, y = 0;
             const auto pixels = ctx_.takeTransparencyLayer(x, y);
             ctx_.maskBy(pixels.get(), x, y);
@@ -178,6 +191,19 @@ private:
 
     // What the layer and its sublayers can cover, in its own space; null when nothing.
     CGRect subtreeExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
+        CGRect box = contentExtent(model, v, depth);
+        if (!box.isNull()) box = box.applying(contentFlip(v));
+        if (v.masksToBounds()) box = box.intersection(v.bounds());
+        if (!box.isNull() && castsShadow(v)) {
+            const CGFloat grow = 1.5 * std::max(v.shadowRadius(), CGFloat(0)) + 1;
+            const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
+            box = box.unionWith(shadowBox);
+        }
+        return box;
+    }
+
+    // What the content and the sublayers can cover, before the layer's flip.
+    CGRect contentExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
         CGRect box = CGRect::null();
         const CGRect& b = v.bounds();
         if (v.backgroundColor() || dynamic_cast<const CAGradientLayer*>(&v)) box = box.unionWith(b);
@@ -191,25 +217,21 @@ private:
                 const LayerValues sv = values(*sub);
                 if (sv->isHidden()) continue;
                 const CGRect inner = subtreeExtent(*sub, *sv, depth + 1);
-                if (!inner.isNull()) box = box.unionWith(inner.applying(toSuperlayer(*sv).concatenating(sublayerTransform(v))));
+                if (!inner.isNull()) box = box.unionWith(inner.applying(toSuperlayer(*sv)));
             }
-        }
-        if (v.masksToBounds()) box = box.intersection(b);
-        if (!box.isNull() && v.shadowOpacity() > 0) {
-            const CGFloat grow = 1.5 * std::max(v.shadowRadius(), CGFloat(0)) + 1;
-            const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
-            box = box.unionWith(shadowBox);
         }
         return box;
     }
 
-    static CGAffineTransform sublayerTransform(const CALayer& v) {
+    // A flipped geometry mirrors everything the layer shows, its content, sublayers and mask,
+    // top for bottom within its bounds; its own placement in the superlayer stays.
+    static CGAffineTransform contentFlip(const CALayer& v) {
         if (!v.isGeometryFlipped()) return CGAffineTransform::identity();
         const CGRect& b = v.bounds();
         return {1, 0, 0, -1, 0, b.minY() + b.maxY()};
     }
 
-    void drawSublayers(const CALayer& model, const CALayer& v, std::size_t depth) {
+    void drawSublayers(const CALayer& model, std::size_t depth, CGFloat alpha) {
         const auto& sublayers = model.sublayers();
         if (sublayers.empty()) return;
         std::vector<const CALayer*> order;
@@ -221,8 +243,7 @@ private:
         ctx_.saveGState();
         ctx_.setAlpha(1);
         ctx_.setBlendMode(CGBlendMode::normal);
-        ctx_.concatenate(sublayerTransform(v));
-        for (const CALayer* sub : order) drawLayer(*sub, depth + 1);
+        for (const CALayer* sub : order) drawLayer(*sub, depth + 1, alpha);
         ctx_.restoreGState();
     }
 
@@ -306,7 +327,7 @@ private:
         const int w = cairo_image_surface_get_width(group.get()), h = cairo_image_surface_get_height(group.get());
         const int sw = w + 2 * reach, sh = h + 2 * reach;
         CGFloat rgba[4] = {0, 0, 0, 1};
-        if (const CGColorRef color = v.shadowColor() ? v.shadowColor()->converted(CGColorSpaceCreateDeviceRGB()) : nullptr) {
+        if (const CGColorRef color = v.shadowColor()->converted(CGColorSpaceCreateDeviceRGB())) {
             for (int i = 0; i < 4; ++i) rgba[i] = std::clamp(color->components()[std::size_t(i)], CGFloat(0), CGFloat(1));
         }
         const double alpha = rgba[3] * std::clamp(double(v.shadowOpacity()), 0.0, 1.0);

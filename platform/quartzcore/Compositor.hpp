@@ -21,11 +21,21 @@ std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name);
 // Draws layer trees into a CGContext whose CTM maps the space the root layer is placed in (its
 // superlayer's bounds coordinates, y down).
 //
-// Each layer is an isolated group: background, contents, shape fill, shape stroke or gradient,
-// then the sublayers; clipped to the bounds when `masksToBounds`, multiplied by the alpha of its
-// mask, with its shadow beneath, then composited with its opacity and compositing filter. Groups
-// are only made when the result would differ without one, and are bounded by what the layer can
-// cover and by the target.
+// Orientation, one model for drawing and geometry: a layer's own space is y-up, as Core Graphics
+// draws, and the screen's space is flipped (y down), as the platform's windows are. So a layer
+// under no flipped layer shows its bounds y down: paths, contents, backing stores and sublayers
+// all in the same bounds coordinates, the bounds' minY edge at the top. `geometryFlipped` mirrors
+// a layer's content, sublayers and mask within its bounds, and each such layer below the screen
+// turns the orientation over once more; CALayer::contentsAreFlipped() tells which of the two a
+// layer's drawing shows, so that a layer drawing text (y up) flips its context when it is true.
+//
+// Each layer draws background, contents, shape fill, shape stroke or gradient, then the
+// sublayers; clipped to the bounds when `masksToBounds`, multiplied by the alpha of its mask,
+// with its shadow beneath, composited with its opacity and compositing filter. A layer is an
+// isolated group only when it needs one of its own (a mask, a shadow, a compositing filter or an
+// opacity below 1 over more than one paint or sublayer); otherwise it draws straight into the
+// target, so a compositing filter blends with everything drawn beneath it there. Groups are
+// bounded by what the layer can cover and by the target.
 class Compositor {
 public:
     // Every layer with its presentation values at the media time.
@@ -37,8 +47,10 @@ public:
 void render(const CALayer& layer, CGContext& context);
 
 // The backing store of a layer that draws itself: a bitmap of its bounds at its contentsScale,
-// drawn by `draw(in:)` with a CTM that maps the bounds (y down) onto the bitmap. Null for empty
-// bounds or a bitmap beyond kCGContextMaxPixels.
+// drawn by `draw(in:)` in bounds coordinates as the layer's content shows them: the first row of
+// the bitmap is the bounds' minY edge, which is on top unless the layer's contents are unflipped
+// (see contentsAreFlipped). A path drawn there covers the pixels a CAShapeLayer with the same
+// path and bounds covers. Null for empty bounds or a bitmap beyond kCGContextMaxPixels.
 CGImageRef makeBackingStore(CALayer& layer);
 
 } // namespace tavelo

@@ -181,8 +181,10 @@ TEST_F(CompositorTest, Masks) {
     EXPECT_TRUE(test::matchesGolden(*image, "tests/platform/compositor/golden/masks.png"));
 }
 
-// Filters blend against the backdrop of the enclosing group only.
-TEST_F(CompositorTest, CompositingFiltersBlendInsideTheirGroup) {
+// Filters blend with everything drawn beneath them in the render target: a plain superlayer is
+// no group of its own. (The group here used to be isolated because of its blended sublayer, so
+// the multiply over its transparent backdrop gave the layer's own colour.)
+TEST_F(CompositorTest, CompositingFiltersBlendWithWhatIsBeneath) {
     auto root = solid(CGRect(0, 0, 32, 32), rgb(1, 0, 0));
     auto group = CALayer::make();
     group->setFrame(CGRect(0, 0, 32, 32));
@@ -199,9 +201,45 @@ TEST_F(CompositorTest, CompositingFiltersBlendInsideTheirGroup) {
     root->addSublayer(screened);
     const CGImageRef image = draw(*root);
     expectNear(at(image, 12, 8), {64, 128, 255, 255});
-    expectNear(at(image, 24, 8), {128, 128, 255, 255}); // over the group's transparent backdrop
+    expectNear(at(image, 24, 8), {128, 0, 0, 255}); // over the root's red
     expectNear(at(image, 4, 28), kBlue);
     expectNear(at(image, 28, 28), {255, 0, 255, 255});
+}
+
+// A multiply layer two transform-only superlayers deep, over red: the product, unless a
+// superlayer needs a group of its own, inside which it blends with what the group holds.
+TEST_F(CompositorTest, BlendModesReachThroughTransformOnlySuperlayers) {
+    enum class Outer { transformOnly, fadedAlone, fadedWithSibling, masked };
+    const struct {
+        Outer outer;
+        RGBA expected;
+    } cases[] = {
+        {Outer::transformOnly, {128, 0, 0, 255}},
+        {Outer::fadedAlone, {191, 0, 0, 255}},          // half of red, half of the product
+        {Outer::fadedWithSibling, {191, 64, 128, 255}}, // half of red, half of its own colour
+        {Outer::masked, {128, 128, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.outer));
+        auto root = solid(CGRect(0, 0, 32, 32), rgb(1, 0, 0));
+        auto outer = CALayer::make();
+        outer->setFrame(CGRect(0, 0, 32, 32));
+        outer->setTransform(CATransform3DMakeTranslation(4, 0, 0));
+        root->addSublayer(outer);
+        auto inner = CALayer::make();
+        inner->setFrame(CGRect(0, 0, 32, 32));
+        inner->setTransform(CATransform3DMakeScale(1, 1, 1));
+        outer->addSublayer(inner);
+        auto multiplied = solid(CGRect(0, 0, 16, 16), rgb(0.5, 0.5, 1));
+        multiplied->setCompositingFilter("multiplyBlendMode");
+        inner->addSublayer(multiplied);
+        if (c.outer != Outer::transformOnly && c.outer != Outer::masked) inner->setOpacity(0.5);
+        if (c.outer == Outer::fadedWithSibling) inner->addSublayer(solid(CGRect(20, 20, 4, 4), rgb(0, 1, 0)));
+        if (c.outer == Outer::masked) inner->setMask(solid(CGRect(0, 0, 32, 32), rgb(0, 0, 0)));
+        const CGImageRef image = draw(*root);
+        expectNear(at(image, 12, 8), c.expected);
+        expectNear(at(image, 2, 8), kRed);
+    }
 }
 
 // σ = radius / 2 in the layer's space; the offset turns with the layer; the mask clips the shadow.
@@ -230,6 +268,24 @@ TEST_F(CompositorTest, Shadows) {
     expectNear(at(image, 33, 21), {0, 0, 0, 128}); // the unblurred shadow below the layer
     expectNear(at(image, 33, 24), kClear);         // ...cut by the mask at y = 15
     EXPECT_TRUE(test::matchesGolden(*image, "tests/platform/compositor/golden/shadow.png"));
+}
+
+// The default colour is opaque black; a nil colour casts no shadow at all.
+TEST_F(CompositorTest, NoShadowWithoutAColour) {
+    for (const bool colourless : {false, true}) {
+        SCOPED_TRACE(colourless);
+        auto root = CALayer::make();
+        root->setFrame(CGRect(0, 0, 32, 32));
+        auto caster = solid(CGRect(4, 4, 8, 8), rgb(1, 0, 0));
+        caster->setShadowOpacity(1);
+        caster->setShadowRadius(0);
+        caster->setShadowOffset({12, 12});
+        if (colourless) caster->setShadowColor(nullptr);
+        root->addSublayer(caster);
+        const CGImageRef image = draw(*root);
+        expectNear(at(image, 8, 8), kRed);
+        expectNear(at(image, 20, 20), colourless ? kClear : RGBA{0, 0, 0, 255});
+    }
 }
 
 // The offset is in the layer's own space: a layer turned a quarter turn casts (6, 0) downwards.
@@ -329,6 +385,160 @@ TEST_F(CompositorTest, DisplayMakesTheBackingStore) {
     ASSERT_NE(layer->contents(), nullptr);
     EXPECT_EQ(layer->contents()->width(), 8u);
     expectNear(at(draw(*layer, {4, 4}, 2), 1, 0), kRed);
+}
+
+// An asymmetric shape like an upright glyph "F", in y-up coordinates of a 16 × 16 box: the
+// stem, the top bar (y from 11 to 14) and the shorter middle bar (y from 6 to 8).
+CGPathRef glyph() {
+    CGMutablePath path;
+    path.addRect(CGRect(2, 2, 3, 12));
+    path.addRect(CGRect(2, 11, 11, 3));
+    path.addRect(CGRect(2, 6, 8, 2));
+    return path.copy();
+}
+
+// Fills a path in its context as it is, as the in-context shape renderers do.
+class PathLayer : public CALayer {
+public:
+    void draw(CGContext& context) override {
+        context.addPath(*glyph());
+        context.setFillColor(rgb(1, 0, 0));
+        context.fillPath();
+    }
+};
+
+// Draws the y-up glyph as text is drawn: flipping the context when the contents are flipped.
+class GlyphLayer : public CALayer {
+public:
+    void draw(CGContext& context) override {
+        if (contentsAreFlipped()) {
+            context.translateBy(0, bounds().height());
+            context.scaleBy(1, -1);
+        }
+        PathLayer().draw(context);
+    }
+};
+
+struct Orientation {
+    bool selfFlipped, parentFlipped;
+};
+const Orientation kOrientations[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+// A path drawn in a context covers the pixels the same path covers in a shape layer, whatever
+// flips the layers or their superlayer.
+TEST_F(CompositorTest, ContextPathsLineUpWithShapeLayers) {
+    for (const Orientation& o : kOrientations) {
+        SCOPED_TRACE(::testing::Message() << "self " << o.selfFlipped << ", parent " << o.parentFlipped);
+        auto root = CALayer::make();
+        root->setFrame(CGRect(0, 0, 32, 16));
+        auto parent = CALayer::make();
+        parent->setFrame(CGRect(0, 0, 32, 16));
+        parent->setGeometryFlipped(o.parentFlipped);
+        root->addSublayer(parent);
+        auto drawn = std::make_shared<PathLayer>();
+        drawn->setFrame(CGRect(0, 0, 16, 16));
+        drawn->setContentsScale(2);
+        drawn->setGeometryFlipped(o.selfFlipped);
+        drawn->display();
+        parent->addSublayer(drawn);
+        auto shaped = shape(glyph(), rgb(1, 0, 0));
+        shaped->setFrame(CGRect(16, 0, 16, 16));
+        shaped->setGeometryFlipped(o.selfFlipped);
+        parent->addSublayer(shaped);
+        const CGImageRef image = draw(*root, {32, 16}, 2);
+        int covered = 0;
+        for (std::size_t y = 0; y < 32; ++y) {
+            for (std::size_t x = 0; x < 32; ++x) {
+                const RGBA left = at(image, x, y), right = at(image, x + 32, y);
+                EXPECT_EQ(left, right) << x << ", " << y;
+                covered += left[3] == 255;
+            }
+        }
+        EXPECT_EQ(covered, 4 * (3 * 12 + 8 * 3 + 5 * 2));
+    }
+}
+
+// Text is drawn y up, flipped when the contents are flipped: it shows upright in an unflipped
+// layer (the Core Animation engine's text) and in a flipped one (the main-thread engine's).
+TEST_F(CompositorTest, TextLikeDrawingIsUprightWhereverTheGeometryIsFlipped) {
+    for (const Orientation& o : kOrientations) {
+        SCOPED_TRACE(::testing::Message() << "self " << o.selfFlipped << ", parent " << o.parentFlipped);
+        auto parent = CALayer::make();
+        parent->setFrame(CGRect(0, 0, 16, 16));
+        parent->setGeometryFlipped(o.parentFlipped);
+        auto text = std::make_shared<GlyphLayer>();
+        text->setFrame(CGRect(0, 0, 16, 16));
+        text->setGeometryFlipped(o.selfFlipped);
+        parent->addSublayer(text);
+        text->display();
+        const CGImageRef image = draw(*parent, {16, 16});
+        expectNear(at(image, 11, 3), kRed);   // the top bar, on top
+        expectNear(at(image, 11, 12), kClear);
+        expectNear(at(image, 8, 9), kRed);    // the middle bar
+        expectNear(at(image, 8, 5), kClear);
+        expectNear(at(image, 3, 13), kRed);   // the stem
+    }
+}
+
+// The grey masks of the gradient renderers: a bitmap of the context's pixel size, flipped, then
+// given the context's CTM, and clipped to over the clip's box. `masked` fills red through such a
+// mask of a black-to-white ramp; otherwise the layer draws the same ramp as red's alpha.
+class AlphaRampLayer : public CALayer {
+public:
+    CGPoint start, end;
+    bool masked = true;
+    void draw(CGContext& context) override {
+        const auto both = CGGradientDrawingOptions::drawsBeforeStartLocation | CGGradientDrawingOptions::drawsAfterEndLocation;
+        if (!masked) {
+            const std::array<CGColorRef, 2> reds{rgb(1, 0, 0, 0), rgb(1, 0, 0, 1)};
+            context.drawLinearGradient(*CGGradient::make(CGColorSpaceCreateDeviceRGB(), reds), start, end, both);
+            return;
+        }
+        const CGColorSpaceRef gray = CGColorSpaceCreateDeviceGray();
+        const CGContextRef mask = CGContext::make(context.width(), context.height(), 8, context.width(), gray, CGImageAlphaInfo::none);
+        ASSERT_NE(mask, nullptr);
+        mask->concatenate({1, 0, 0, -1, 0, CGFloat(context.height())});
+        mask->concatenate(context.ctm());
+        const CGFloat black[] = {0, 1}, white[] = {1, 1};
+        const std::array<CGColorRef, 2> levels{CGColorCreate(gray, black), CGColorCreate(gray, white)};
+        mask->drawLinearGradient(*CGGradient::make(gray, levels), start, end, both);
+        context.clip(context.boundingBoxOfClipPath(), *mask->makeImage());
+        context.setFillColor(rgb(1, 0, 0));
+        context.fill(bounds());
+    }
+};
+
+TEST_F(CompositorTest, GreyMasksLineUpAlongXAndY) {
+    struct Case {
+        CGPoint start, end;
+        std::size_t clearX, clearY, opaqueX, opaqueY; // pixels at scale 2
+    };
+    const Case cases[] = {
+        {{0, 8}, {16, 8}, 1, 16, 30, 16}, // transparent on the left, opaque on the right
+        {{8, 0}, {8, 16}, 16, 1, 16, 30}, // transparent at the top (minY), opaque at the bottom
+        {{8, 16}, {8, 0}, 16, 30, 16, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.start.x << ", " << k.start.y);
+        CGImageRef images[2];
+        for (const bool masked : {true, false}) {
+            auto layer = std::make_shared<AlphaRampLayer>();
+            layer->start = k.start;
+            layer->end = k.end;
+            layer->masked = masked;
+            layer->setFrame(CGRect(0, 0, 16, 16));
+            layer->setContentsScale(2);
+            layer->display();
+            images[masked] = draw(*layer, {16, 16}, 2);
+        }
+        const CGImageRef& image = images[true];
+        EXPECT_LT(at(image, k.clearX, k.clearY)[3], 20);
+        EXPECT_GT(at(image, k.opaqueX, k.opaqueY)[3], 235);
+        EXPECT_NEAR(at(image, 16, 16)[3], 128, 10);
+        for (std::size_t y = 0; y < 32; y += 3) {
+            for (std::size_t x = 0; x < 32; x += 3) expectNear(at(image, x, y), at(images[false], x, y), 3);
+        }
+    }
 }
 
 CGPathRef twoLines() {

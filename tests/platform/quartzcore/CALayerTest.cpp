@@ -37,7 +37,9 @@ TEST_F(CALayerTest, PlatformDefaults) {
     EXPECT_EQ(layer->shadowOffset(), (CGSize{0, -3}));
     ASSERT_NE(layer->shadowColor(), nullptr);
     EXPECT_EQ(layer->shadowColor()->components(), (std::vector<CGFloat>{0, 0, 0, 1}));
-    EXPECT_FALSE(layer->contentsAreFlipped());
+    // Below the screen's flipped space, with no flipped layer on the way (this used to answer
+    // false, which left text drawn by an unflipped layer upside down).
+    EXPECT_TRUE(layer->contentsAreFlipped());
 
     auto shape = CAShapeLayer::make();
     ASSERT_NE(shape->fillColor(), nullptr);
@@ -292,6 +294,40 @@ TEST_F(CALayerTest, FrameAndPointConversion) {
     child->setFrame({0, 0, 8, 4});
     EXPECT_EQ(child->position(), (CGPoint{0, 0}));
     EXPECT_EQ(child->bounds().size, (CGSize{8, 4}));
+}
+
+// Each geometryFlipped layer on the way up turns the orientation over, masks through the layer
+// they mask; conversion mirrors what a flipped superlayer holds, as the compositor draws it.
+TEST_F(CALayerTest, FlippedGeometryThroughTheSuperlayers) {
+    auto root = CALayer::make();
+    root->setBounds({0, 0, 100, 100});
+    auto flipped = CALayer::make();
+    flipped->setBounds({0, 10, 20, 20});
+    flipped->setAnchorPoint({0, 0});
+    flipped->setPosition({0, 10});
+    flipped->setGeometryFlipped(true);
+    root->addSublayer(flipped);
+    auto child = CALayer::make();
+    flipped->addSublayer(child);
+    auto grandchild = CALayer::make();
+    grandchild->setGeometryFlipped(true);
+    child->addSublayer(grandchild);
+    auto mask = CALayer::make();
+    child->setMask(mask);
+    EXPECT_TRUE(root->contentsAreFlipped());
+    EXPECT_FALSE(flipped->contentsAreFlipped());
+    EXPECT_FALSE(child->contentsAreFlipped());
+    EXPECT_FALSE(mask->contentsAreFlipped());
+    EXPECT_TRUE(grandchild->contentsAreFlipped());
+
+    child->setBounds({0, 0, 4, 4});
+    child->setAnchorPoint({0, 0});
+    child->setPosition({0, 10}); // the flipped bounds' minY edge, at the bottom
+    EXPECT_EQ(child->convert(CGPoint{0, 0}, root.get()), (CGPoint{0, 30}));
+    EXPECT_EQ(child->convert(CGPoint{0, 4}, root.get()), (CGPoint{0, 26}));
+    EXPECT_EQ(child->convertFrom(CGPoint{0, 26}, root.get()), (CGPoint{0, 4}));
+    EXPECT_EQ(child->convert(CGPoint{0, 4}, flipped.get()), (CGPoint{0, 14}));
+    EXPECT_EQ(flipped->convert(CGPoint{0, 10}, root.get()), (CGPoint{0, 30}));
 }
 
 TEST_F(CALayerTest, LayoutRunsTopDownOverMarkedLayersAndMasks) {

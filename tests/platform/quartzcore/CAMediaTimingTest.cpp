@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavelo {
 namespace {
@@ -71,8 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"ReversedAfterRemoved", timing(2, -1), 2.5, std::nullopt},
         TimingCase{"ReversedAfterBoth", timing(2, -1, 0, 0, false, F::both), 3, 0.0},
         TimingCase{"ReversedBeforeBoth", timing(2, -1, 0, 0, false, F::both), -1, 1.0},
-        // Reversed with an offset: the plain formula, offset − elapsed.
+        // Reversed with an offset: offset − elapsed, wrapped into the active period.
         TimingCase{"ReversedWithOffset", timing(2, -1, 1.5), 0.5, 0.5},
+        // The offset no longer shortens a reversed timing (it used to end 1.5 in, at the start).
+        TimingCase{"ReversedWithOffsetWraps", timing(2, -1, 1.5), 1.75, 0.875},
+        TimingCase{"ReversedWithOffsetEndsWhereItBegan", timing(2, -1, 1.5), 2, 0.75},
+        TimingCase{"ReversedWithOffsetRemovedAfter", timing(2, -1, 1.5), 2.01, std::nullopt},
+        // A reversed cycle boundary starts the next cycle at its end, finite or endless.
+        TimingCase{"ReversedRepeatBoundary", timing(2, -1, 0, 2), 2, 1.0},
         TimingCase{"PausedShowsOffset", timing(2, 0, 0.5), 100, 0.25},
         TimingCase{"PausedAtStart", timing(2, 0), -100, 0.0},
         TimingCase{"RepeatSecondIteration", timing(2, 1, 0, 2), 3, 0.5},
@@ -105,6 +112,62 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"HugeBeginTime", timing(2, 1, 0, 0, false, F::both, 1e300), 0, 0.0},
         TimingCase{"HugeDuration", timing(1e300), 5e299, 0.5}),
     [](const auto& info) { return info.param.name; });
+
+struct Resumed {
+    double parentTime;
+    std::optional<double> progress;
+};
+
+// A playback resumed a quarter into a repeated range: it starts there, wraps around and completes
+// on the frame it began at after the whole active duration (2 × d, doubled when autoreversing),
+// as it would without the offset. The offset used to shorten it by its own length.
+TEST(CAMediaTiming, TimeOffsetShiftsWithinTheActivePeriod) {
+    const struct {
+        CAMediaTiming timing;
+        std::vector<Resumed> samples;
+    } cases[] = {
+        {timing(2, 1, 0.5, 2),
+         {{0, 0.25}, {1, 0.75}, {1.5, 0.0}, {3.5, 0.0}, {3.75, 0.125}, {4, 0.25}, {4.01, std::nullopt}}},
+        {timing(2, 1, 0.5, 2, false, F::forwards), {{9, 0.25}}},
+        {timing(2, 1, 0.5, 2, true),
+         {{0, 0.25}, {1.5, 1.0}, {3.5, 0.0}, {7.5, 0.0}, {8, 0.25}, {8.01, std::nullopt}}},
+        {timing(2, 2, 0.5, 2), {{1.75, 0.0}, {2, 0.25}, {2.01, std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        for (const Resumed& r : c.samples) {
+            SCOPED_TRACE(::testing::Message() << "autoreverses " << c.timing.autoreverses << " at " << r.parentTime);
+            const auto sample = sampleTiming(c.timing, r.parentTime);
+            ASSERT_EQ(sample.has_value(), r.progress.has_value());
+            if (r.progress) {
+                EXPECT_NEAR(sample->progress, *r.progress, 1e-12);
+            }
+        }
+        const double end = activeDuration(c.timing) / c.timing.speed;
+        EXPECT_FALSE(hasFinished(c.timing, end - 0.01));
+        EXPECT_TRUE(hasFinished(c.timing, end));
+        EXPECT_TRUE(isActive(c.timing, end));
+    }
+}
+
+// One model for both signs of the speed: a reversed timing starts at its far end through the
+// same wrap whatever its offset, so a tiny offset changes nothing but the first instant (it used
+// to stop the timing from applying at all).
+TEST(CAMediaTiming, ReversedTimingsIgnoreATinyOffset) {
+    for (const float repeat : {0.0f, 2.0f, kForever}) {
+        for (const double parentTime : {0.25, 0.5, 1.0, 1.5, 1.75, 2.5, 3.0}) {
+            SCOPED_TRACE(::testing::Message() << "repeat " << repeat << " at " << parentTime);
+            const auto exact = sampleTiming(timing(2, -1, 0, repeat, false, F::both), parentTime);
+            const auto tiny = sampleTiming(timing(2, -1, 1e-9, repeat, false, F::both), parentTime);
+            ASSERT_TRUE(exact.has_value());
+            ASSERT_TRUE(tiny.has_value());
+            EXPECT_NEAR(tiny->progress, exact->progress, 1e-6);
+        }
+    }
+    EXPECT_EQ(sampleTiming(timing(2, -1), 0)->progress, 1.0);
+    EXPECT_EQ(sampleTiming(timing(2, -1, 2), 0)->progress, 1.0);
+    EXPECT_TRUE(hasFinished(timing(2, -1, 1e-9), 2));
+    EXPECT_FALSE(hasFinished(timing(2, -1, 1e-9), 1.9));
+}
 
 TEST(CAMediaTiming, ActiveDurationAndEndlessness) {
     EXPECT_EQ(activeDuration(timing(2)), 2);
