@@ -4,3 +4,6 @@
 
 #include "tavelo/Version.hpp"
 #include "tavelo/core/TaveloLogger.hpp"
+#include "tavelo/api/TaveloBackgroundBehavior.hpp"
+#include "tavelo/api/TaveloConfiguration.hpp"
+#include "tavelo/api/TaveloPlaybackMode.hpp"

@@ -4,6 +4,8 @@
 #include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
 
+#include <algorithm>
+
 namespace tavelo {
 
 namespace {
@@ -74,6 +76,41 @@ std::vector<std::string> TaveloAnimation::markerNames() const {
     names.reserve(markers->size());
     for (const auto& marker : *markers) names.push_back(marker->name);
     return names;
+}
+
+CGFloat TaveloAnimation::frameTimeForProgress(CGFloat progress) const noexcept {
+    return startFrame + progress * (endFrame - startFrame);
+}
+
+CGFloat TaveloAnimation::progressTimeForFrame(CGFloat frame, bool clamped) const noexcept {
+    const CGFloat range = endFrame - startFrame;
+    // A NaN range counts as not zero.
+    const CGFloat progress = range == 0 ? 0 : (frame - startFrame) / range;
+    if (!clamped) return progress;
+    // A NaN passes both steps unchanged.
+    const CGFloat limited = std::min<CGFloat>(progress, 1);
+    return limited <= 0 ? 0 : limited;
+}
+
+const Marker* TaveloAnimation::marker(std::string_view named) const {
+    if (!markerMap) return nullptr;
+    const auto found = markerMap->find(std::string(named));
+    return found == markerMap->end() ? nullptr : found->second.get();
+}
+
+std::optional<CGFloat> TaveloAnimation::progressTimeForMarker(std::string_view named) const {
+    if (const Marker* found = marker(named)) return progressTimeForFrame(found->frameTime, true);
+    return std::nullopt;
+}
+
+std::optional<CGFloat> TaveloAnimation::frameTimeForMarker(std::string_view named) const {
+    if (const Marker* found = marker(named)) return found->frameTime;
+    return std::nullopt;
+}
+
+std::optional<CGFloat> TaveloAnimation::durationFrameTimeForMarker(std::string_view named) const {
+    if (const Marker* found = marker(named)) return found->durationFrameTime;
+    return std::nullopt;
 }
 
 void TaveloAnimation::encode(Encoder& encoder) const {

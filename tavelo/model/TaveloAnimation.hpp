@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavelo {
@@ -41,6 +42,29 @@ public:
     // The name of every marker in document order (none gives an empty list).
     std::vector<std::string> markerNames() const;
 
+    // Time, progress and marker queries. With s the start frame, e the end frame and r the frame
+    // rate, they are plain floating-point arithmetic: a frame rate of 0 gives infinite or NaN
+    // times, and callers that divide by the rate or the range check them first.
+    // Seconds: (e - s) / r.
+    double duration() const noexcept { return (endFrame - startFrame) / framerate; }
+    // Origin (0, 0), size (width, height).
+    CGRect bounds() const noexcept { return CGRect(0, 0, width, height); }
+    CGSize size() const noexcept { return CGSize{width, height}; }
+    // s + progress * (e - s), not clamped.
+    CGFloat frameTimeForProgress(CGFloat progress) const noexcept;
+    // (frame - s) / (e - s), or 0 when the range is exactly 0; with `clamped`, limited to 0...1
+    // (a NaN comes back unchanged).
+    CGFloat progressTimeForFrame(CGFloat frame, bool clamped = true) const noexcept;
+    // seconds * r + s.
+    CGFloat frameTimeForTime(double time) const noexcept { return time * framerate + startFrame; }
+    // (frame - s) / r.
+    double timeForFrame(CGFloat frame) const noexcept { return (frame - startFrame) / framerate; }
+    // The marker of exactly this name: its start frame's progress (always clamped), its start
+    // frame, its length in frames; none without such a marker.
+    std::optional<CGFloat> progressTimeForMarker(std::string_view named) const;
+    std::optional<CGFloat> frameTimeForMarker(std::string_view named) const;
+    std::optional<CGFloat> durationFrameTimeForMarker(std::string_view named) const;
+
     CGFloat startFrame = 0;
     CGFloat endFrame = 0;
     double framerate = 0;
@@ -58,6 +82,7 @@ public:
 
 private:
     void buildMarkerMap();
+    const Marker* marker(std::string_view named) const;
 };
 
 } // namespace tavelo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/coregraphics/CGColorSpace.hpp"
+#include "tavelo/api/ReducedMotionOption.hpp"
+#include "tavelo/api/RenderingEngineOption.hpp"
+#include "tavelo/model/DecodingStrategy.hpp"
+
+#include <cstddef>
+#include <functional>
+
+namespace tavelo {
+
+// How animation layers and views are built: the engine, the decoder of documents, reduced
+// motion and the colour space that colours are made in. A value; copies are independent.
+struct TaveloConfiguration {
+    // The parameters come in another order than the fields: colour space before reduced motion.
+    // With no arguments the configuration equals the shared default (with a colour space of its own).
+    explicit TaveloConfiguration(RenderingEngineOption renderingEngine = RenderingEngineOption::automatic,
+                                 DecodingStrategy decodingStrategy = DecodingStrategy::dictionaryBased,
+                                 CGColorSpaceRef colorSpace = CGColorSpaceCreateDeviceRGB(),
+                                 ReducedMotionOption reducedMotionOption = ReducedMotionOption::systemReducedMotionToggle());
+
+    RenderingEngineOption renderingEngine;
+    DecodingStrategy decodingStrategy;
+    ReducedMotionOption reducedMotionOption;
+    CGColorSpaceRef colorSpace;
+
+    // The process-wide default, used wherever a caller gives none and read directly by the
+    // loaders and by colour conversions. Created on first use; reads and assignments are safe
+    // from any thread (a read takes a copy), and an assignment reaches every later reader.
+    static TaveloConfiguration shared();
+    static void setShared(TaveloConfiguration configuration);
+
+    // Engines by their descriptions, then strategies, reduced motion, and colour spaces as the
+    // spaces they stand for (two device RGB spaces are equal).
+    friend bool operator==(const TaveloConfiguration& a, const TaveloConfiguration& b);
+};
+
+} // namespace tavelo
+
+template <>
+struct std::hash<tavelo::TaveloConfiguration> {
+    std::size_t operator()(const tavelo::TaveloConfiguration& configuration) const;
+};
