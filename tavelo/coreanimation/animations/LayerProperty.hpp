@@ -8,10 +8,12 @@
 #include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/dynamic/AnyValue.hpp"
 #include "tavelo/dynamic/AnyValueProvider.hpp"
+#include "tavelo/dynamic/GradientValueProvider.hpp"
 
 #include <array>
 #include <concepts>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,21 +58,64 @@ struct CustomizableProperty {
     std::vector<PropertyName> names;
     Conversion conversion;
 
+    // A conversion of provider values of type T.
+    template <typename T, typename F>
+    static Conversion fromValue(F convert) {
+        return [convert](const AnyValue& value, const AnyValueProvider&) -> std::optional<V> {
+            if (const auto* typed = std::get_if<T>(&value)) return convert(*typed);
+            return std::nullopt;
+        };
+    }
+
     static CustomizableProperty opacity()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return {{PropertyName::opacity}, fromValue<TaveloVector1D>([](const TaveloVector1D& v) { return v.value / 100; })};
+    }
     static CustomizableProperty scaleX()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return {{PropertyName::scale}, fromValue<TaveloVector3D>([](const TaveloVector3D& v) { return v.x / 100; })};
+    }
     static CustomizableProperty scaleY()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return {{PropertyName::scale}, fromValue<TaveloVector3D>([](const TaveloVector3D& v) { return v.y / 100; })};
+    }
     static CustomizableProperty rotation()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return {{PropertyName::rotation},
+                fromValue<TaveloVector1D>([](const TaveloVector1D& v) { return v.value * std::numbers::pi / 180; })};
+    }
     static CustomizableProperty strokeWidth()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return {{PropertyName::strokeWidth}, fromValue<TaveloVector1D>([](const TaveloVector1D& v) { return v.value; })};
+    }
     static CustomizableProperty position()
-        requires std::same_as<V, CGPoint>;
+        requires std::same_as<V, CGPoint>
+    {
+        return {{PropertyName::position}, [](const AnyValue& value, const AnyValueProvider&) -> std::optional<CGPoint> {
+                    if (const auto* vector = std::get_if<TaveloVector3D>(&value)) return vector->pointValue();
+                    return std::nullopt;
+                }};
+    }
+    // The provider itself must be a gradient provider; the value handed in is not read.
     static CustomizableProperty gradientLocations()
-        requires std::same_as<V, std::vector<CGFloat>>;
+        requires std::same_as<V, std::vector<CGFloat>>
+    {
+        return {{PropertyName::gradientColors},
+                [](const AnyValue&, const AnyValueProvider& provider) -> std::optional<std::vector<CGFloat>> {
+                    const auto* gradient = dynamic_cast<const GradientValueProvider*>(&provider);
+                    if (!gradient) return std::nullopt;
+                    return std::vector<CGFloat>(gradient->locations().begin(), gradient->locations().end());
+                }};
+    }
 };
+
+// The test of "transform": an absent transform is not default.
+bool transformIsIdentity(const std::optional<CATransform3D>& transform) noexcept;
 
 // One animated property of a layer: the key path the animation is added under, whether a value is
 // what the layer shows without animation, and the value-provider customisation if any.
@@ -90,118 +135,131 @@ struct LayerProperty {
         };
     }
 
+    static LayerProperty make(std::string keyPath, std::optional<V> defaultValue,
+                              std::optional<CustomizableProperty<V>> customizableProperty = std::nullopt) {
+        return {std::move(keyPath), equalsDefault(std::move(defaultValue)), std::move(customizableProperty)};
+    }
+
     static LayerProperty transform()
-        requires std::same_as<V, CATransform3D>;
+        requires std::same_as<V, CATransform3D>
+    {
+        return {"transform", transformIsIdentity, std::nullopt};
+    }
 
     static LayerProperty position()
-        requires std::same_as<V, CGPoint>;
+        requires std::same_as<V, CGPoint>
+    {
+        return make("transform.translation", CGPoint{0, 0}, CustomizableProperty<CGPoint>::position());
+    }
     static LayerProperty positionX()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.translation.x", 0.0);
+    }
     static LayerProperty positionY()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.translation.y", 0.0);
+    }
+    // No default: the base layer's layout resets the anchor point of its contents, so any anchor
+    // point the document gives is animated.
     static LayerProperty anchorPoint()
-        requires std::same_as<V, CGPoint>;
+        requires std::same_as<V, CGPoint>
+    {
+        return make("anchorPoint", std::nullopt);
+    }
     static LayerProperty scaleX()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.scale.x", 1.0, CustomizableProperty<CGFloat>::scaleX());
+    }
     static LayerProperty scaleY()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.scale.y", 1.0, CustomizableProperty<CGFloat>::scaleY());
+    }
     static LayerProperty rotationX()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.rotation.x", 0.0);
+    }
     static LayerProperty rotationY()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.rotation.y", 0.0);
+    }
     static LayerProperty rotationZ()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("transform.rotation.z", 0.0, CustomizableProperty<CGFloat>::rotation());
+    }
     static LayerProperty opacity()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("opacity", 1.0, CustomizableProperty<CGFloat>::opacity());
+    }
     static LayerProperty isHidden()
-        requires std::same_as<V, bool>;
+        requires std::same_as<V, bool>
+    {
+        return make("hidden", false);
+    }
     static LayerProperty shadowOpacity()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("shadowOpacity", 0.0);
+    }
     static LayerProperty shadowRadius()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("shadowRadius", 3.0);
+    }
     static LayerProperty shadowOffset()
-        requires std::same_as<V, CGSize>;
+        requires std::same_as<V, CGSize>
+    {
+        return make("shadowOffset", CGSize{0, -3});
+    }
     static LayerProperty lineWidth()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("lineWidth", 1.0, CustomizableProperty<CGFloat>::strokeWidth());
+    }
     static LayerProperty lineDashPhase()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("lineDashPhase", 0.0);
+    }
     static LayerProperty strokeStart()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("strokeStart", 0.0);
+    }
     static LayerProperty strokeEnd()
-        requires std::same_as<V, CGFloat>;
+        requires std::same_as<V, CGFloat>
+    {
+        return make("strokeEnd", 1.0);
+    }
     static LayerProperty path()
-        requires std::same_as<V, CGPathRef>;
+        requires std::same_as<V, CGPathRef>
+    {
+        return make("path", std::nullopt);
+    }
     static LayerProperty startPoint()
-        requires std::same_as<V, CGPoint>;
+        requires std::same_as<V, CGPoint>
+    {
+        return make("startPoint", std::nullopt);
+    }
     static LayerProperty endPoint()
-        requires std::same_as<V, CGPoint>;
+        requires std::same_as<V, CGPoint>
+    {
+        return make("endPoint", std::nullopt);
+    }
     static LayerProperty locations()
-        requires std::same_as<V, std::vector<CGFloat>>;
+        requires std::same_as<V, std::vector<CGFloat>>
+    {
+        return make("locations", std::nullopt,
+                                              CustomizableProperty<std::vector<CGFloat>>::gradientLocations());
+    }
 };
 
-// Defined with the property table.
-template <>
-CustomizableProperty<CGFloat> CustomizableProperty<CGFloat>::opacity();
-template <>
-CustomizableProperty<CGFloat> CustomizableProperty<CGFloat>::scaleX();
-template <>
-CustomizableProperty<CGFloat> CustomizableProperty<CGFloat>::scaleY();
-template <>
-CustomizableProperty<CGFloat> CustomizableProperty<CGFloat>::rotation();
-template <>
-CustomizableProperty<CGFloat> CustomizableProperty<CGFloat>::strokeWidth();
-template <>
-CustomizableProperty<CGPoint> CustomizableProperty<CGPoint>::position();
-template <>
-CustomizableProperty<std::vector<CGFloat>> CustomizableProperty<std::vector<CGFloat>>::gradientLocations();
-template <>
-LayerProperty<CATransform3D> LayerProperty<CATransform3D>::transform();
-template <>
-LayerProperty<CGPoint> LayerProperty<CGPoint>::position();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::positionX();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::positionY();
-template <>
-LayerProperty<CGPoint> LayerProperty<CGPoint>::anchorPoint();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::scaleX();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::scaleY();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::rotationX();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::rotationY();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::rotationZ();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::opacity();
-template <>
-LayerProperty<bool> LayerProperty<bool>::isHidden();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::shadowOpacity();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::shadowRadius();
-template <>
-LayerProperty<CGSize> LayerProperty<CGSize>::shadowOffset();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::lineWidth();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::lineDashPhase();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::strokeStart();
-template <>
-LayerProperty<CGFloat> LayerProperty<CGFloat>::strokeEnd();
-template <>
-LayerProperty<CGPathRef> LayerProperty<CGPathRef>::path();
-template <>
-LayerProperty<CGPoint> LayerProperty<CGPoint>::startPoint();
-template <>
-LayerProperty<CGPoint> LayerProperty<CGPoint>::endPoint();
-template <>
-LayerProperty<std::vector<CGFloat>> LayerProperty<std::vector<CGFloat>>::locations();
-
-// The test of "transform": an absent transform is not default.
-bool transformIsIdentity(const std::optional<CATransform3D>& transform) noexcept;
 
 } // namespace tavelo

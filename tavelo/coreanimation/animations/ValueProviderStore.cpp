@@ -42,7 +42,9 @@ std::string_view anyValueTypeName(const AnyValue& value) {
 } // namespace
 
 bool matches(const AnimationKeypath& keypath, const AnimationKeypath& pattern) {
-    std::string expression = "^" + joined(pattern.keys(), "\\.") + "$";
+    std::string expression = "^";
+    expression += joined(pattern.keys(), "\\.");
+    expression += '$';
     // Placeholders that occur in no keypath keep the replacements from acting on each other.
     const std::string doubleWildcard = UUID().uuidString();
     const std::string singleWildcard = UUID().uuidString();
@@ -81,8 +83,12 @@ void ValueProviderStore::setValueProvider(std::shared_ptr<AnyValueProvider> valu
                              if (!supported.empty()) supported += ", ";
                              supported += raw(name);
                          }
-                         return "The Core Animation rendering engine currently doesn't support customizing \"" +
-                                lastKey + "\" properties. Supported properties are: " + supported + ".";
+                         std::string text = "The Core Animation rendering engine currently doesn't support customizing \"";
+                         text += lastKey;
+                         text += "\" properties. Supported properties are: ";
+                         text += supported;
+                         text += '.';
+                         return text;
                      });
     std::erase_if(valueProviders_, [&](const Entry& entry) { return entry.keypath == keypath; });
     valueProviders_.push_back({std::move(keypath), std::move(valueProvider)});
