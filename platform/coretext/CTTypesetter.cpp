@@ -30,10 +30,10 @@ char32_t nextCodePoint(const std::u16string& text, std::size_t& index, std::size
     return U16_IS_SURROGATE(codePoint) ? 0xFFFD : static_cast<char32_t>(codePoint);
 }
 
-// Characters that take the font of the character before them rather than a fallback of their own.
+// Characters that take the font of the character before them rather than a fallback of their own:
+// marks belong to their base, controls and invisible characters draw nothing anyway.
 bool followsPreviousFont(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c)) || u_iscntrl(static_cast<UChar32>(c)) ||
-           (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0 ||
+    return u_iscntrl(static_cast<UChar32>(c)) || (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0 ||
            u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 

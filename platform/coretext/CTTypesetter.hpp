@@ -13,7 +13,7 @@ namespace tavelo {
 // The text is cut into paragraphs at "\r\n", "\r", "\n", U+0085, U+2028 and U+2029; a separator
 // at the very end starts no further line. Each paragraph takes the paragraph style and the font
 // at its first character (Helvetica at the default size without a font attribute). Characters
-// the font lacks are drawn in a fallback font (CTFontCreateForString); marks, white space and
+// the font lacks are drawn in a fallback font (CTFontCreateForString); marks, controls and
 // invisible characters stay in the font of the character before them. Runs are shaped left to
 // right by HarfBuzz, line breaks are the opportunities ICU finds.
 class CTTypesetter {
