@@ -1,10 +1,13 @@
 #include "platform/coretext/CTFont.hpp"
 
 #include <fontconfig/fontconfig.h>
+#include <unicode/utf16.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tavelo {
 
@@ -34,6 +37,28 @@ std::mutex& fontconfigLock() {
     return lock;
 }
 
+// An installed face that per-character fallback may take, with the characters it covers.
+struct FallbackFace {
+    std::string file;
+    int index;
+    std::string family;
+    std::string postScriptName;
+    FcCharSet* charset;
+};
+
+// Built on the first character that needs a fallback; under the lock.
+struct FallbackList {
+    bool built = false;
+    std::vector<FallbackFace> faces;
+};
+
+// Never destroyed: the exit handler that releases fontconfig empties it, and may run after
+// function statics are gone.
+FallbackList& fallbackList() {
+    static FallbackList& list = *new FallbackList;
+    return list;
+}
+
 // Loads the configuration on first use and releases it at exit, so that leak checkers see a
 // clean process. Called under the lock.
 bool fontconfigReady() {
@@ -43,6 +68,10 @@ bool fontconfigReady() {
         }
         std::atexit([] {
             std::lock_guard guard(fontconfigLock());
+            for (FallbackFace& face : fallbackList().faces) {
+                FcCharSetDestroy(face.charset);
+            }
+            fallbackList().faces.clear();
             FcFini();
         });
         return true;
@@ -83,20 +112,109 @@ CTFontRef fontNamed(const char* object, const FcChar8* name, CGFloat size) {
     return font;
 }
 
+// Every installed face in fontconfig's order of preference after our substitutes. Under the lock.
+const std::vector<FallbackFace>& fallbackFaces() {
+    FallbackList& list = fallbackList();
+    if (list.built || !fontconfigReady()) {
+        return list.faces;
+    }
+    list.built = true;
+    Pattern pattern(FcPatternCreate());
+    if (!pattern) {
+        return list.faces;
+    }
+    for (const char* substitute : substituteFamilies) {
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(substitute));
+    }
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result);
+    if (set == nullptr) {
+        return list.faces;
+    }
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* face = set->fonts[i];
+        FcCharSet* charset = nullptr;
+        std::string file = stringProperty(face, FC_FILE);
+        if (file.empty() || FcPatternGetCharSet(face, FC_CHARSET, 0, &charset) != FcResultMatch) {
+            continue;
+        }
+        int index = 0;
+        FcPatternGetInteger(face, FC_INDEX, 0, &index);
+        std::string family = stringProperty(face, FC_FAMILY);
+        std::string postScript = stringProperty(face, FC_POSTSCRIPT_NAME);
+        list.faces.push_back({std::move(file), index, family, postScript.empty() ? family : postScript,
+                              FcCharSetCopy(charset)});
+    }
+    FcFontSetDestroy(set);
+    return list.faces;
+}
+
 } // namespace
+
+CGFloat CTFontSanitizedSize(CGFloat size) noexcept {
+    if (!(size > 0) || !std::isfinite(size)) {
+        return CTFontDefaultSize;
+    }
+    return std::min(size, kCTFontMaximumSize);
+}
 
 CTFont::CTFont(std::string postScriptName, std::string familyName, CGFloat size, std::string filePath,
                int faceIndex)
     : _postScriptName(std::move(postScriptName)),
       _familyName(std::move(familyName)),
-      _size(size),
+      _size(CTFontSanitizedSize(size)),
       _filePath(std::move(filePath)),
-      _faceIndex(faceIndex) {}
+      _faceIndex(faceIndex),
+      _face(CTFontFace::shared(_filePath, _faceIndex)) {}
+
+CGAffineTransform CTFont::unitsToPoints() const noexcept {
+    CGFloat scale = _face ? _size / _face->unitsPerEm() : 0;
+    return CGAffineTransform::scale(scale, scale);
+}
+
+CGFloat CTFont::ascent() const noexcept {
+    return _face ? _face->ascent() * unitsToPoints().a : 0;
+}
+
+CGFloat CTFont::descent() const noexcept {
+    return _face ? _face->descent() * unitsToPoints().a : 0;
+}
+
+CGFloat CTFont::leading() const noexcept {
+    return _face ? _face->leading() * unitsToPoints().a : 0;
+}
+
+CGFloat CTFont::capHeight() const noexcept {
+    return _face ? _face->capHeight() * unitsToPoints().a : 0;
+}
+
+CGFloat CTFont::xHeight() const noexcept {
+    return _face ? _face->xHeight() * unitsToPoints().a : 0;
+}
+
+unsigned CTFont::unitsPerEm() const noexcept {
+    return _face ? static_cast<unsigned>(_face->unitsPerEm()) : 0;
+}
+
+CGGlyph CTFont::glyph(char32_t codePoint) const noexcept {
+    return _face ? _face->glyph(codePoint) : 0;
+}
+
+CGSize CTFont::advance(CGGlyph glyph) const noexcept {
+    return _face ? CGSize{_face->advance(glyph) * unitsToPoints().a, 0} : CGSize{};
+}
+
+CGPathRef CTFont::path(CGGlyph glyph, const CGAffineTransform& transform) const {
+    if (!_face) {
+        return std::make_shared<const CGPath>();
+    }
+    return _face->outline(glyph)->copy(unitsToPoints().concatenating(transform));
+}
 
 CTFontRef CTFontCreateWithName(std::string_view name, CGFloat size) {
-    if (size == 0) {
-        size = CTFontDefaultSize;
-    }
+    size = CTFontSanitizedSize(size);
     // fontconfig reads C strings: a name cut at an embedded NUL is what it would see anyway.
     std::string wanted(name.substr(0, name.find('\0')));
     const auto* text = reinterpret_cast<const FcChar8*>(wanted.c_str());
@@ -125,6 +243,35 @@ CTFontRef CTFontCreateWithName(std::string_view name, CGFloat size) {
     }
     // Without any installed font there is still a font object, drawn by nobody.
     return std::make_shared<const CTFont>(lastResortName, lastResortName, size, std::string(), 0);
+}
+
+CTFontRef CTFontCreateForString(const CTFontRef& font, std::u16string_view text) {
+    if (text.empty() || !font) {
+        return font;
+    }
+    std::size_t offset = 0;
+    UChar32 codePoint = 0;
+    U16_NEXT(text.data(), offset, text.size(), codePoint);
+    if (U16_IS_SURROGATE(codePoint)) {
+        codePoint = 0xFFFD;
+    }
+    if (font->glyph(static_cast<char32_t>(codePoint)) != 0) {
+        return font;
+    }
+    std::lock_guard guard(fontconfigLock());
+    for (const FallbackFace& face : fallbackFaces()) {
+        if (face.file == font->filePath() && face.index == font->faceIndex()) {
+            continue;
+        }
+        if (FcCharSetHasChar(face.charset, static_cast<FcChar32>(codePoint))) {
+            auto fallback =
+                std::make_shared<const CTFont>(face.postScriptName, face.family, font->size(), face.file, face.index);
+            if (fallback->glyph(static_cast<char32_t>(codePoint)) != 0) {
+                return fallback;
+            }
+        }
+    }
+    return font;
 }
 
 } // namespace tavelo
