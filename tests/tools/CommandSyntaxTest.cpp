@@ -26,6 +26,9 @@ struct ParseCase {
     bool help = false;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 class CommandSyntaxParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandSyntaxParse, ReadsTheLineOrNamesTheProblem) {

@@ -47,6 +47,9 @@ struct CommandCase {
     std::vector<std::string> err;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
 class TaveloCommand : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(TaveloCommand, ExitStatusAndOutput) {
