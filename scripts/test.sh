@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice (optimised, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer), checks that the benchmarks build and start, and runs every
-# fuzz target for a bounded time over its saved corpus.
+# UndefinedBehaviorSanitizer), checks that the benchmarks build and start, builds the README's
+# quick start against the installed library, and runs every fuzz target for a bounded time over
+# its saved corpus.
 #   TAVELO_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 only replays the corpus)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,10 +13,42 @@ echo "== release build and tests"
 ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"
 
 echo "== benchmarks (smoke run)"
+# Each run's context and Debian's Google Benchmark's warning that it was built for debugging
+# go to standard error: shown only when a run fails, the warning once.
+build_warning="***WARNING*** Library was built as DEBUG. Timings may be affected."
+warned=""
 for bench in "$root"/build/release/bench/bench_*; do
     [[ -x "$bench" ]] || continue
-    "$bench" --benchmark_min_time=0.001 --benchmark_filter=. >/dev/null
+    log=$(mktemp)
+    "$bench" --benchmark_min_time=0.001 --benchmark_filter=. >/dev/null 2>"$log" || { cat "$log"; exit 1; }
+    if grep -qxF "$build_warning" "$log"; then warned=1; fi
+    rm -f "$log"
 done
+if [[ -n "$warned" ]]; then echo "(the benchmark library was built for debugging: timings may be affected)"; fi
+
+echo "== installed library (the README's quick start)"
+prefix=$(mktemp -d)
+cmake --install "$root/build/release" --prefix "$prefix" >/dev/null
+consumer="$prefix/quickstart"
+mkdir "$consumer"
+# The README's first cmake and cpp blocks are the project, byte for byte.
+readme_block() { awk -v fence="\`\`\`$1" '$0 == fence { on = 1; next } on && $0 == "```" { exit } on' "$root/README.md"; }
+readme_block cmake >"$consumer/CMakeLists.txt"
+readme_block cpp >"$consumer/main.cpp"
+cmake -S "$consumer" -B "$consumer/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$consumer/build" >/dev/null
+# The same program, built with the flags of the pkg-config file.
+pcdir=$(dirname "$(find "$prefix" -name tavelo.pc)")
+read -ra flags < <(PKG_CONFIG_PATH="$pcdir" pkg-config --cflags --libs tavelo)
+c++ -std=c++20 "$consumer/main.cpp" -o "$consumer/quickstart-pkg-config" "${flags[@]}"
+expected="200 x 120, 30 fps"
+for program in "$consumer/build/quickstart" "$consumer/quickstart-pkg-config"; do
+    output=$("$program" "$root/fixtures/shapes.json")
+    [[ "$output" == "$expected" ]] || { echo "$program: printed '$output', not '$expected'" >&2; exit 1; }
+done
+"$prefix/bin/tavelo" info "$root/fixtures/shapes.json" >/dev/null
+echo "quickstart: ok"
+rm -rf "$prefix"
 
 echo "== fuzz targets"
 "$root/scripts/build.sh" fuzz

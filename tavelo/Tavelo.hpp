@@ -4,6 +4,34 @@
 
 #include "tavelo/Version.hpp"
 #include "tavelo/core/TaveloLogger.hpp"
+
+// The document model, its two decoders and their errors.
+#include "platform/foundation/DecodingError.hpp"
+#include "platform/foundation/JSONDocument.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
+#include "tavelo/model/DecodingStrategy.hpp"
+#include "tavelo/model/TaveloAnimation.hpp"
+
+// Keypaths and the providers of values, images, text and fonts.
+#include "tavelo/dynamic/AnimationFontProvider.hpp"
+#include "tavelo/dynamic/AnimationImageProvider.hpp"
+#include "tavelo/dynamic/AnimationKeypath.hpp"
+#include "tavelo/dynamic/AnimationKeypathTextProvider.hpp"
+#include "tavelo/dynamic/AnyValueProvider.hpp"
+#include "tavelo/dynamic/BundleImageProvider.hpp"
+#include "tavelo/dynamic/CachedImageProvider.hpp"
+#include "tavelo/dynamic/ColorValueProvider.hpp"
+#include "tavelo/dynamic/DefaultFontProvider.hpp"
+#include "tavelo/dynamic/DefaultTextProvider.hpp"
+#include "tavelo/dynamic/DictionaryTextProvider.hpp"
+#include "tavelo/dynamic/FilepathImageProvider.hpp"
+#include "tavelo/dynamic/FloatValueProvider.hpp"
+#include "tavelo/dynamic/GradientValueProvider.hpp"
+#include "tavelo/dynamic/PointValueProvider.hpp"
+#include "tavelo/dynamic/SizeValueProvider.hpp"
+#include "tavelo/dynamic/ValueProvider.hpp"
+
+// Configuration and playback values.
 #include "tavelo/api/TaveloBackgroundBehavior.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/api/TaveloPlaybackMode.hpp"

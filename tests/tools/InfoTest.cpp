@@ -1,5 +1,4 @@
-// The command's code is compiled into this test, which drives it with streams.
-#include "tools/tavelo/Info.cpp"
+#include "tools/tavelo/Info.hpp"
 
 #include "platform/foundation/JSONDocument.hpp"
 
@@ -8,7 +7,10 @@
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace tavelo::tool {
 namespace {

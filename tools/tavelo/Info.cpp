@@ -1,5 +1,7 @@
 #include "tools/tavelo/Info.hpp"
 
+#include "tools/tavelo/Input.hpp"
+
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
@@ -11,8 +13,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,8 +26,6 @@ namespace {
 // this range (frames per second) and finite frame counts.
 constexpr double kMinFrameRate = 1e-3;
 constexpr double kMaxFrameRate = 1e6;
-
-constexpr std::string_view usage = "usage: tavelo info FILE [--strategy dictionary|legacy] [--json]\n";
 
 std::string_view layerTypeName(LayerType type) {
     switch (type) {
@@ -199,6 +197,15 @@ std::string number(double value) {
     return text;
 }
 
+// "1 image", "2 images"; names that end in "s" ("rounded corners") stay as they are.
+std::string counted(std::string_view count, bool one, std::string_view name) {
+    std::string text = std::string(count) + " " + std::string(name);
+    if (!one && !name.ends_with('s')) text += 's';
+    return text;
+}
+
+std::string counted(std::int64_t count, std::string_view name) { return counted(std::to_string(count), count == 1, name); }
+
 std::string counts(const Tally& tally) {
     std::string text = std::to_string(tally.total);
     if (tally.counts.empty()) return text;
@@ -207,7 +214,7 @@ std::string counts(const Tally& tally) {
     for (const auto& [name, count] : tally.counts) {
         if (!first) text += ", ";
         first = false;
-        text += std::to_string(count) + " " + name;
+        text += counted(count, name);
     }
     return text + ")";
 }
@@ -219,19 +226,19 @@ void printText(const Summary& s, std::ostream& out) {
     out << "size          " << number(s.width) << " x " << number(s.height) << "\n";
     out << "frame rate    " << number(s.frameRate) << " fps\n";
     out << "frames        " << number(s.startFrame) << " to " << number(s.endFrame);
-    if (s.frames) out << " (" << number(*s.frames) << " frames)";
+    if (s.frames) out << " (" << counted(number(*s.frames), *s.frames == 1, "frame") << ")";
     out << "\n";
     out << "duration      ";
     if (s.duration) out << number(*s.duration) << " s\n";
     else out << "unknown (the frame rate or range cannot give one)\n";
     out << "layers        " << counts(s.layers) << "; " << s.compositionLayers << " in the composition\n";
     out << "shape items   " << counts(s.shapeItems) << "\n";
-    out << "assets        " << s.images << " images (" << s.embeddedImages << " embedded), " << s.precompositions
-        << " precompositions\n";
+    out << "assets        " << counted(s.images, "image") << " (" << s.embeddedImages << " embedded), "
+        << counted(s.precompositions, "precomposition") << "\n";
     out << "markers       " << s.markers.size();
     for (std::size_t i = 0; i < s.markers.size(); ++i) {
         out << (i == 0 ? ": " : ", ") << s.markers[i].name << " (" << number(s.markers[i].frame) << ", "
-            << number(s.markers[i].duration) << " frames)";
+            << counted(number(s.markers[i].duration), s.markers[i].duration == 1, "frame") << ")";
     }
     out << "\n";
     out << "fonts         " << s.fonts << "\n";
@@ -259,58 +266,57 @@ struct Problem {
     }
 };
 
-std::optional<std::string> readFile(const std::string& path, std::string& problem) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        problem = error.message();
-        return std::nullopt;
+// The dictionary decoder's errors name only a file and a line: the keyed decoder, where it
+// fails too, names the key path.
+std::optional<std::string> keyedCodingPath(const std::string& text) {
+    try {
+        TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                              DecodingStrategy::legacyCodable);
+    } catch (const DecodingError& error) {
+        return describe(error.context().codingPath);
+    } catch (const InitializableError&) {
     }
-    if (size > kMaxJSONBytes) {
-        problem = "larger than " + std::to_string(kMaxJSONBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::string text(size, '\0');
-    if (!file.read(text.data(), static_cast<std::streamsize>(size))) {
-        problem = "cannot be read";
-        return std::nullopt;
-    }
-    return text;
+    return std::nullopt;
 }
 
 } // namespace
 
-int info(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> path;
-    DecodingStrategy strategy = DecodingStrategy::dictionaryBased;
-    bool json = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument == "--json") {
-            json = true;
-        } else if (argument == "--strategy" && i + 1 < arguments.size()) {
-            const std::string_view name = arguments[++i];
-            if (name == "dictionary") strategy = DecodingStrategy::dictionaryBased;
-            else if (name == "legacy") strategy = DecodingStrategy::legacyCodable;
-            else {
-                err << "tavelo info: unknown strategy '" << name << "'\n" << usage;
-                return 2;
-            }
-        } else if (!argument.starts_with("--") && !path) {
-            path = std::string(argument);
-        } else {
-            err << "tavelo info: unexpected argument '" << argument << "'\n" << usage;
-            return 2;
-        }
-    }
-    if (!path) {
-        err << usage;
+constexpr std::string_view strategyNames[] = {"dictionary", "legacy"};
+constexpr CommandOption infoOptions[] = {
+    {"--strategy", strategyNames, "the decoder that reads the document (default dictionary)"},
+    {"--json", {}, "print the summary, or why the document does not decode, as JSON"},
+};
+constexpr std::string_view infoOperands[] = {"FILE"};
+
+const CommandSyntax infoSyntax{
+    "info",
+    infoOperands,
+    infoOptions,
+    "Decodes the animation document in FILE (\"-\" reads standard input) and summarises it: size, frame\n"
+    "rate, frames, duration, layers and shape items by kind, assets, markers, fonts and glyphs; or\n"
+    "says why it does not decode. Exit status 0 on success, 1 when the document does not decode, 2\n"
+    "for a usage error.",
+};
+
+int info(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, std::istream& in) {
+    const auto parsed = infoSyntax.parse(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        err << "tavelo info: " << error->message << "\n" << infoSyntax.usage();
         return 2;
     }
+    const auto& given = std::get<ParsedArguments>(parsed);
+    if (given.help) {
+        out << infoSyntax.help();
+        return 0;
+    }
+    const std::string_view path = given.operands.front();
+    const DecodingStrategy strategy =
+        given.value("--strategy") == "legacy" ? DecodingStrategy::legacyCodable : DecodingStrategy::dictionaryBased;
+    const bool json = given.has("--json");
+    const std::string name = path == "-" ? "standard input" : std::string(path);
 
     std::string readProblem;
-    const auto text = readFile(*path, readProblem);
+    const auto text = readInput(path, in, kMaxJSONBytes, readProblem);
     Problem problem;
     std::shared_ptr<const TaveloAnimation> animation;
     if (!text) {
@@ -322,15 +328,18 @@ int info(std::span<const std::string_view> arguments, std::ostream& out, std::os
         } catch (const JSONParseError& error) {
             problem = {"JSONParseError", error.reason(), {}, {}, {}, error.offset()};
         } catch (const InitializableError& error) {
-            problem = {"InitializableError", "invalid input", std::string(error.file()), error.line(), {}, {}};
+            problem = {"InitializableError", "invalid input", std::string(error.file()), error.line(),
+                       keyedCodingPath(*text), {}};
         } catch (const DecodingError& error) {
             problem = {"DecodingError", error.context().debugDescription, {}, {}, describe(error.context().codingPath), {}};
         }
     }
     if (!animation) {
-        err << "tavelo info: " << *path << ": " << problem.kind << ": " << problem.message;
+        err << "tavelo info: " << name << ": " << problem.kind << ": " << problem.message;
         if (problem.decoderFile) err << " (" << *problem.decoderFile << ", line " << *problem.line << ")";
-        if (problem.codingPath) err << " at \"" << *problem.codingPath << "\"";
+        if (problem.codingPath) {
+            err << (problem.decoderFile ? "; the keyed decoder stops at \"" : " at \"") << *problem.codingPath << "\"";
+        }
         if (problem.offset) err << " at byte " << *problem.offset;
         err << "\n";
         if (json) out << JSONEncoder::encode(problem) << "\n";
@@ -338,7 +347,7 @@ int info(std::span<const std::string_view> arguments, std::ostream& out, std::os
     }
 
     Summary summary = summarize(*animation);
-    summary.file = *path;
+    summary.file = name;
     summary.strategy = strategy == DecodingStrategy::legacyCodable ? "legacy" : "dictionary";
     if (json) out << JSONEncoder::encode(summary) << "\n";
     else printText(summary, out);

@@ -20,6 +20,9 @@ struct KeyframeCase {
     CAValue expected;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const KeyframeCase& c, std::ostream* out) { *out << c.name; }
+
 class CAKeyframeValues : public ::testing::TestWithParam<KeyframeCase> {};
 
 TEST_P(CAKeyframeValues, ValueAtProgress) {

@@ -21,6 +21,9 @@ struct TimingCase {
     std::optional<double> progress; // none: the timing does not apply
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.name; }
+
 CAMediaTiming timing(double duration, float speed = 1, double offset = 0, float repeat = 0,
                      bool autoreverses = false, CAFillMode fill = CAFillMode::removed,
                      double begin = 0) {

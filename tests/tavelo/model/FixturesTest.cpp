@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace tavelo {
 namespace {
@@ -36,7 +37,11 @@ TEST_P(FixtureTest, BothDecodersAgreeAndTheEncodingRoundTrips) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, testing::Values("shapes.json", "text.json", "assets.json"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, testing::Values("shapes.json", "text.json", "assets.json"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             const std::string_view file = info.param;
+                             return std::string(file.substr(0, file.find('.')));
+                         });
 
 // Where the decoders differ, on purpose: every difference of the document gives a model that
 // both decoders accept.

@@ -100,7 +100,7 @@ TEST_P(ShapeItemBothDecoders, BaseDefaults) {
     EXPECT_TRUE(items[1]->hidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ShapeItemBothDecoders, testing::bothDecoders);
+INSTANTIATE_TEST_SUITE_P(, ShapeItemBothDecoders, testing::bothDecoders, ::testing::PrintToStringParamName());
 
 struct ListCase {
     std::string_view name;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavelo::tool {
+
+// The bytes named by a command's FILE operand: "-" reads `standardInput`. A regular file larger
+// than `limit` bytes is refused before it is read; pipes, character devices and standard input
+// are read in chunks and refused once they pass `limit`. On failure returns nothing and sets
+// `problem` to why.
+std::optional<std::string> readInput(std::string_view path, std::istream& standardInput, std::size_t limit,
+                                     std::string& problem);
+
+} // namespace tavelo::tool
