@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -140,14 +141,22 @@ void exercise(const Decoder& decoder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::optional<JSONDocument> document;
     try {
-        const JSONDocument document = JSONDocument::parse(text);
-        exercise(Decoder(document.root()));
-        const std::string written = JSONEncoder::encode(document.root());
-        const JSONDocument reread = JSONDocument::parse(written);
-        check(sameValues(document.root(), reread.root()));
+        document.emplace(JSONDocument::parse(text));
     } catch (const JSONParseError& error) {
         check(error.offset() <= size);
+        return 0;
     }
+    exercise(Decoder(document->root()));
+    // What the encoder writes must always read back, as the same values.
+    const std::string written = JSONEncoder::encode(document->root());
+    std::optional<JSONDocument> reread;
+    try {
+        reread.emplace(JSONDocument::parse(written));
+    } catch (const JSONParseError&) {
+        std::abort();
+    }
+    check(sameValues(document->root(), reread->root()));
     return 0;
 }

@@ -159,13 +159,23 @@ void keepError(JPEGRead& read, std::string message) {
     std::longjmp(read->jump, 1);
 }
 
+// Scan data that is cut short or corrupt only draws a warning from the library, which then fills
+// the rest of the image with grey: the image is not what the data holds. (Stray bytes before a
+// marker also draw a warning, but leave the image whole.)
+bool isCorruptData(int code) noexcept {
+    return code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_ARITH_BAD_CODE ||
+           code == JWRN_MUST_RESYNC;
+}
+
 void jpegMessage(j_common_ptr common, int level) {
     auto* read = reinterpret_cast<JPEGRead*>(common->err);
+    if (level >= 0) return;
     // The library pads missing data with an end marker and only warns: that is truncation.
-    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF) {
+    if (common->err->msg_code == JWRN_JPEG_EOF) {
         keepError(*read, "JPEG data is truncated at byte " + std::to_string(read->data.size()));
         std::longjmp(read->jump, 1);
     }
+    if (isCorruptData(common->err->msg_code)) jpegError(common);
 }
 
 void jpegProgress(j_common_ptr common) {

@@ -1,9 +1,12 @@
 #include "platform/foundation/JSONDocument.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -18,7 +21,7 @@ std::string reasonFor(simdjson::error_code code, std::size_t maxDepth) {
     case simdjson::UTF8_ERROR: return "invalid UTF-8";
     case simdjson::DEPTH_ERROR: return "nesting deeper than " + std::to_string(maxDepth) + " levels";
     case simdjson::NUMBER_ERROR:
-    case simdjson::NUMBER_OUT_OF_RANGE: return "invalid number, or one that does not fit (non-finite, or an integer beyond 64 bits)";
+    case simdjson::NUMBER_OUT_OF_RANGE: return "invalid number, or one beyond the range of a double";
     case simdjson::UNCLOSED_STRING: return "string never closed";
     case simdjson::STRING_ERROR: return "invalid string escape";
     case simdjson::UNESCAPED_CHARS: return "unescaped control character in a string";
@@ -68,125 +71,297 @@ std::optional<std::size_t> firstInvalidUTF8(std::string_view text) {
     return std::nullopt;
 }
 
-// Offset of the opening quote of a string that the input never closes, or none.
-std::optional<std::size_t> unclosedStringStart(std::string_view text) {
+// Walks the string-tracking scan that the parser's first stage makes: the opening quote of a
+// string that the input never closes, or the first control character inside a string.
+struct StringFaults {
+    std::optional<std::size_t> unclosed;
+    std::optional<std::size_t> unescapedControl;
+};
+
+StringFaults stringFaults(std::string_view text) {
+    StringFaults faults;
     std::optional<std::size_t> open;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (open) {
             if (c == '\\') ++i;
             else if (c == '"') open.reset();
+            else if (static_cast<unsigned char>(c) < 0x20 && !faults.unescapedControl) faults.unescapedControl = i;
         } else if (c == '"') {
             open = i;
         }
     }
-    return open;
+    faults.unclosed = open;
+    return faults;
 }
 
-// Whether the input ends inside an array or object (outside strings), so it was cut short.
-bool endsInsideContainer(std::string_view text) {
-    std::size_t open = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++open;
-        } else if ((c == ']' || c == '}') && open > 0) {
-            --open;
+bool isWhitespace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// What may follow a number or a literal.
+bool endsToken(std::string_view text, std::size_t i) noexcept {
+    if (i == text.size()) return true;
+    const char c = text[i];
+    return isWhitespace(c) || c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+bool isHex(char c) noexcept { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// An integer literal of the grammar (no leading zeros) that int64 or uint64 holds.
+bool fitsIn64Bits(std::string_view literal) noexcept {
+    const bool negative = literal.front() == '-';
+    const std::string_view digits = literal.substr(negative ? 1 : 0);
+    const std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+    return digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
+}
+
+// A number of the grammar whose value a double holds; values too small for one become zero.
+bool fitsInDouble(std::string_view literal) noexcept {
+    double value;
+    if (std::from_chars(literal.data(), literal.data() + literal.size(), value).ec != std::errc::result_out_of_range)
+        return true;
+    // Out of range one way or the other: too large when the power of ten of the leading digit is
+    // positive.
+    std::size_t i = literal.front() == '-' ? 1 : 0;
+    std::int64_t power = -1;
+    bool leading = false;
+    for (; i < literal.size() && isDigit(literal[i]); ++i) {
+        leading = leading || literal[i] != '0';
+        if (leading) ++power;
+    }
+    if (i < literal.size() && literal[i] == '.') {
+        for (++i; i < literal.size() && isDigit(literal[i]); ++i) {
+            if (leading) continue;
+            if (literal[i] != '0') leading = true;
+            else --power;
         }
     }
-    return open > 0;
+    std::int64_t exponent = 0;
+    if (i < literal.size()) {
+        ++i;
+        const bool negativeExponent = literal[i] == '-';
+        if (literal[i] == '-' || literal[i] == '+') ++i;
+        // Saturates far beyond any double's exponent and any document's digit count.
+        for (; i < literal.size(); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (literal[i] - '0'), std::int64_t{1} << 40);
+        if (negativeExponent) exponent = -exponent;
+    }
+    return power + exponent <= 0;
 }
 
-// Walks with the on-demand reader, which stops where the input goes wrong; the DOM reader only
-// says what went wrong.
-class ErrorLocator {
+// Reads a document by the grammar, value after value, as the parser's second stage does, to find
+// the first byte where it goes wrong; on the way it notes the integer literals beyond 64 bits.
+class Scanner {
 public:
-    ErrorLocator(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+    Scanner(std::string_view text, std::size_t maxDepth) : text_(text), maxDepth_(maxDepth) {}
 
-    template <typename V>
-    simdjson::error_code walk(V&& value, std::size_t depth) {
-        ondemand::json_type type;
-        if (auto error = value.type().get(type)) return error;
-        if (depth > maxDepth_) return simdjson::DEPTH_ERROR;
-        switch (type) {
-        case ondemand::json_type::array: {
-            ondemand::array array;
-            if (auto error = value.get_array().get(array)) return error;
-            for (auto child : array) {
-                ondemand::value v;
-                if (auto error = child.get(v)) return error;
-                if (auto error = walk(v, depth + 1)) return error;
-            }
-            return simdjson::SUCCESS;
-        }
-        case ondemand::json_type::object: {
-            ondemand::object object;
-            if (auto error = value.get_object().get(object)) return error;
-            for (auto field : object) {
-                std::string_view key;
-                if (auto error = field.unescaped_key().get(key)) return error;
-                ondemand::value v;
-                if (auto error = field.value().get(v)) return error;
-                if (auto error = walk(v, depth + 1)) return error;
-            }
-            return simdjson::SUCCESS;
-        }
-        case ondemand::json_type::number: {
-            ondemand::number number;
-            return value.get_number().get(number);
-        }
-        case ondemand::json_type::string: {
-            std::string_view s;
-            return value.get_string().get(s);
-        }
-        case ondemand::json_type::boolean: {
-            bool b;
-            return value.get_bool().get(b);
-        }
-        case ondemand::json_type::null: {
-            bool isNull;
-            if (auto error = value.is_null().get(isNull)) return error;
-            return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
-        }
-        }
-        return simdjson::TAPE_ERROR;
-    }
-
-    // Byte offset of the first fault, or the end of the input when the walk cannot place it.
-    std::size_t locate(std::string_view text) {
-        const simdjson::padded_string padded(text);
-        ondemand::parser parser;
-        ondemand::document document;
-        if (parser.iterate(padded).get(document)) return text.size();
-        // After a clean walk, a location left over is trailing content.
-        (void)walk(document, 1);
-        const char* location;
-        if (document.current_location().get(location)) return text.size();
-        return std::min(static_cast<std::size_t>(location - padded.data()), text.size());
-    }
+    // The offset of the first fault, or none for a well-formed document.
+    std::optional<std::size_t> firstFault();
+    // The end offsets of the integer literals beyond 64 bits before the first fault.
+    const std::vector<std::size_t>& wideIntegerEnds() const noexcept { return wideIntegerEnds_; }
 
 private:
+    void skipWhitespace() noexcept {
+        while (pos_ < text_.size() && isWhitespace(text_[pos_])) ++pos_;
+    }
+    bool string() noexcept;
+    bool number();
+    bool literal() noexcept;
+    // A key, its colon and the white space up to the member's value.
+    bool member() noexcept;
+
+    std::string_view text_;
     std::size_t maxDepth_;
+    std::size_t pos_ = 0;
+    std::vector<std::size_t> wideIntegerEnds_;
 };
 
+// A string at pos_; fails at its opening quote when it never closes, at the backslash of an
+// invalid escape (unpaired surrogates included) and at a control character.
+bool Scanner::string() noexcept {
+    const std::size_t open = pos_++;
+    const auto escapedUnit = [this](std::size_t at) -> std::optional<unsigned> {
+        if (at + 6 > text_.size() || text_[at] != '\\' || text_[at + 1] != 'u') return std::nullopt;
+        unsigned unit = 0;
+        for (std::size_t k = at + 2; k < at + 6; ++k) {
+            if (!isHex(text_[k])) return std::nullopt;
+            const char c = text_[k];
+            unit = unit * 16 + static_cast<unsigned>(isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return unit;
+    };
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == '"') {
+            ++pos_;
+            return true;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+        if (c != '\\') {
+            ++pos_;
+            continue;
+        }
+        if (pos_ + 1 == text_.size()) break;
+        const char e = text_[pos_ + 1];
+        if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+            pos_ += 2;
+            continue;
+        }
+        const auto unit = escapedUnit(pos_);
+        if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return false;
+        if (*unit >= 0xD800 && *unit <= 0xDBFF) {
+            const auto low = escapedUnit(pos_ + 6);
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
+            pos_ += 6;
+        }
+        pos_ += 6;
+    }
+    pos_ = open;
+    return false;
+}
+
+// A number at pos_; fails at its first byte when it breaks the grammar, is not followed by a
+// separator, or lies beyond the range of a double.
+bool Scanner::number() {
+    const std::size_t start = pos_;
+    const std::size_t n = text_.size();
+    if (text_[pos_] == '-') ++pos_;
+    if (pos_ < n && text_[pos_] == '0') ++pos_;
+    else if (pos_ < n && isDigit(text_[pos_])) {
+        while (pos_ < n && isDigit(text_[pos_])) ++pos_;
+    } else {
+        pos_ = start;
+        return false;
+    }
+    const std::size_t integerEnd = pos_;
+    bool integer = true;
+    if (pos_ < n && text_[pos_] == '.') {
+        integer = false;
+        ++pos_;
+        if (pos_ == n || !isDigit(text_[pos_])) {
+            pos_ = start;
+            return false;
+        }
+        while (pos_ < n && isDigit(text_[pos_])) ++pos_;
+    }
+    if (pos_ < n && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+        integer = false;
+        ++pos_;
+        if (pos_ < n && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+        if (pos_ == n || !isDigit(text_[pos_])) {
+            pos_ = start;
+            return false;
+        }
+        while (pos_ < n && isDigit(text_[pos_])) ++pos_;
+    }
+    if (!endsToken(text_, pos_)) {
+        pos_ = start;
+        return false;
+    }
+    const std::string_view literal = text_.substr(start, pos_ - start);
+    if (integer) {
+        if (!fitsIn64Bits(literal)) {
+            if (!fitsInDouble(literal)) {
+                pos_ = start;
+                return false;
+            }
+            wideIntegerEnds_.push_back(integerEnd);
+        }
+        return true;
+    }
+    if (!fitsInDouble(literal)) {
+        pos_ = start;
+        return false;
+    }
+    return true;
+}
+
+bool Scanner::literal() noexcept {
+    for (const std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+        if (text_.substr(pos_, word.size()) == word && endsToken(text_, pos_ + word.size())) {
+            pos_ += word.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Scanner::member() noexcept {
+    if (pos_ == text_.size() || text_[pos_] != '"' || !string()) return false;
+    skipWhitespace();
+    if (pos_ == text_.size() || text_[pos_] != ':') return false;
+    ++pos_;
+    skipWhitespace();
+    return true;
+}
+
+std::optional<std::size_t> Scanner::firstFault() {
+    const auto closing = [](char opening) { return opening == '[' ? ']' : '}'; };
+    // The open arrays and objects, innermost last.
+    std::vector<char> open;
+    skipWhitespace();
+    for (;;) {
+        // A value starts here.
+        if (pos_ == text_.size() || open.size() + 1 > maxDepth_) return pos_;
+        const char c = text_[pos_];
+        if (c == '[' || c == '{') {
+            open.push_back(c);
+            ++pos_;
+            skipWhitespace();
+            if (pos_ == text_.size() || text_[pos_] != closing(c)) {
+                if (c == '{' && !member()) return pos_;
+                continue;
+            }
+        } else if (!(c == '"' ? string() : c == '-' || isDigit(c) ? number() : literal())) {
+            return pos_;
+        }
+        // After a value: a separator, a closing bracket, or the end of the document.
+        for (;;) {
+            skipWhitespace();
+            if (open.empty()) {
+                if (pos_ == text_.size()) return std::nullopt;
+                return pos_;
+            }
+            if (pos_ == text_.size()) return pos_;
+            if (text_[pos_] == closing(open.back())) {
+                open.pop_back();
+                ++pos_;
+                continue;
+            }
+            if (text_[pos_] != ',') return pos_;
+            ++pos_;
+            skipWhitespace();
+            if (open.back() == '{' && !member()) return pos_;
+            break;
+        }
+    }
+}
+
+// The text with ".0" after each of the given offsets.
+std::string withFractions(std::string_view text, const std::vector<std::size_t>& offsets) {
+    std::string widened;
+    widened.reserve(text.size() + 2 * offsets.size());
+    std::size_t from = 0;
+    for (const std::size_t offset : offsets) {
+        widened.append(text.substr(from, offset - from));
+        widened += ".0";
+        from = offset;
+    }
+    widened.append(text.substr(from));
+    return widened;
+}
+
 std::size_t offsetOf(simdjson::error_code code, std::string_view text, std::size_t maxDepth) {
+    // The parser's first stage finds these anywhere in the input before it reads any value.
     if (code == simdjson::UTF8_ERROR) {
         if (auto offset = firstInvalidUTF8(text)) return *offset;
     }
-    if (code == simdjson::UNCLOSED_STRING) {
-        if (auto offset = unclosedStringStart(text)) return *offset;
+    if (code == simdjson::UNCLOSED_STRING || code == simdjson::UNESCAPED_CHARS) {
+        const StringFaults faults = stringFaults(text);
+        const auto offset = code == simdjson::UNCLOSED_STRING ? faults.unclosed : faults.unescapedControl;
+        if (offset) return *offset;
     }
-    if ((code == simdjson::TAPE_ERROR || code == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) &&
-        endsInsideContainer(text)) {
-        return text.size();
-    }
-    return ErrorLocator(maxDepth).locate(text);
+    return Scanner(text, maxDepth).firstFault().value_or(text.size());
 }
 
 // Each thread parses into one reused parser and document, sized for the largest input it has
@@ -274,7 +449,19 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
         }
     }
     simdjson::dom::element root;
-    if (auto error = parser.parse_into_document(thread.document, text.data(), text.size()).get(root)) {
+    simdjson::error_code error = parser.parse_into_document(thread.document, text.data(), text.size()).get(root);
+    std::string widened;
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+        // The parser refuses integer literals beyond 64 bits; written with a fraction they read
+        // as the doubles they stand for.
+        Scanner scanner(text, limits.maxDepth);
+        (void)scanner.firstFault();
+        if (!scanner.wideIntegerEnds().empty()) {
+            widened = withFractions(text, scanner.wideIntegerEnds());
+            error = parser.parse_into_document(thread.document, widened.data(), widened.size()).get(root);
+        }
+    }
+    if (error) {
         std::size_t offset = offsetOf(error, text, limits.maxDepth);
         std::string reason = reasonFor(error, limits.maxDepth);
         if (offset >= text.size() && error != simdjson::EMPTY && error != simdjson::UTF8_ERROR) {

@@ -36,9 +36,10 @@ private:
 // A parsed JSON document. It owns the parsed values (the input may go away after parsing);
 // the views it hands out stay valid while the document lives, moves included.
 //
-// Rules: the text must be UTF-8; numbers must be finite and integers fit in 64 bits; an integer
-// literal keeps its exact value (int64, or uint64 above the int64 range) and never becomes a
-// double; when an object repeats a key, lookups find the first member and iteration shows all.
+// Rules: the text must be UTF-8; numbers must lie within the range of a double; an integer
+// literal keeps its exact value (int64, or uint64 above the int64 range), and one beyond 64 bits
+// reads as the nearest double; when an object repeats a key, lookups find the first member and
+// iteration shows all.
 class JSONDocument {
 public:
     struct Limits {

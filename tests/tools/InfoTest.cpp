@@ -1,5 +1,7 @@
 #include "tools/tavelo/Info.hpp"
 
+#include "platform/coregraphics/CGImage.hpp"
+#include "platform/foundation/Base64.hpp"
 #include "platform/foundation/JSONDocument.hpp"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,56 @@ TEST(Info, ReportsWhereDecodingFails) {
     EXPECT_EQ(parse.status, 1);
     EXPECT_TRUE(JSONDocument::parse(parse.out).root()["error"]["offset"].isNumber());
     EXPECT_EQ(run({fixture("no-such-file.json")}).status, 1);
+}
+
+// Embedded images that the image providers could not show are named in the summary.
+TEST(Info, ReportsUnreadableEmbeddedImages) {
+    const std::vector<std::uint8_t> png = CGImage::make(2, 1, 8, std::vector<std::uint8_t>(8, 200))->pngData();
+    const std::string prefix = "data:image/png;base64,";
+    const struct {
+        const char* id;
+        std::string name;
+        const char* problem;  // empty for a readable image or a file
+    } cases[] = {
+        {"file", "img_0.png", ""},
+        {"good", prefix + base64Encode(png), ""},
+        {"characters", prefix + "iVBO RwAA", "data URL does not decode"},
+        {"padding", prefix + "iVBORw", "data URL does not decode"},
+        {"empty", prefix, "data URL does not hold a readable image: image data is neither PNG nor JPEG (at byte 0)"},
+        {"text", prefix + base64Encode(std::vector<std::uint8_t>{'h', 'i'}), "data URL does not hold a readable image: image data is neither PNG nor JPEG (at byte 0)"},
+        {"truncated", prefix + base64Encode(std::span(png).first(png.size() - 8)), "data URL does not hold a readable image: PNG data is truncated"},
+    };
+    std::string assets;
+    for (const auto& c : cases) {
+        if (!assets.empty()) assets += ", ";
+        assets += "{\"id\": \"" + std::string(c.id) + "\", \"p\": \"" + c.name + "\", \"u\": \"\", \"w\": 2, \"h\": 1}";
+    }
+    const TemporaryDocument document("{\"v\": \"5\", \"ip\": 0, \"op\": 1, \"fr\": 30, \"w\": 1, \"h\": 1, \"layers\": [], "
+                                     "\"assets\": [" + assets + "]}");
+    const Outcome json = run({document.path(), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const JSONDocument summary = JSONDocument::parse(json.out);
+    const JSONValue root = summary.root()["assets"];
+    EXPECT_EQ(root["images"].uint64Value(), std::size(cases));
+    EXPECT_EQ(root["embeddedImages"].uint64Value(), 1u);
+    std::map<std::string, std::string> reported;
+    for (const JSONValue image : root["unreadableImages"].elements()) {
+        reported[std::string(*image["id"].stringValue())] = std::string(*image["problem"].stringValue());
+    }
+    const Outcome text = run({document.path()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string problem = c.problem;
+        if (problem.empty()) {
+            EXPECT_FALSE(reported.contains(c.id));
+            continue;
+        }
+        ASSERT_TRUE(reported.contains(c.id));
+        EXPECT_TRUE(reported[c.id].starts_with(problem)) << reported[c.id];
+        EXPECT_NE(text.out.find("image \"" + std::string(c.id) + "\": " + reported[c.id] + "\n"), std::string::npos)
+            << text.out;
+    }
 }
 
 // Nothing checks the frame rate: the summary gives no duration rather than dividing by it.

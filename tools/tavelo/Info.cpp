@@ -2,6 +2,7 @@
 
 #include "tools/tavelo/Input.hpp"
 
+#include "platform/coregraphics/CGImage.hpp"
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
@@ -92,6 +93,30 @@ struct MarkerSummary {
     }
 };
 
+// An image asset whose "data:" URL the image providers cannot show.
+struct UnreadableImage {
+    std::string id;
+    std::string problem;
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encode("id", id);
+        container.encode("problem", problem);
+    }
+};
+
+// Why an embedded image would not show, as the image providers read it; none when it would.
+std::optional<std::string> embeddedImageProblem(std::string_view name) {
+    const std::optional<Data> data = dataFromDataURLString(name);
+    if (!data) return "data URL does not decode";
+    try {
+        (void)CGImage::decode(*data);
+    } catch (const CGImageError& error) {
+        return std::string("data URL does not hold a readable image: ") + error.what();
+    }
+    return std::nullopt;
+}
+
 struct Summary {
     std::string file;
     std::string strategy;
@@ -108,6 +133,7 @@ struct Summary {
     Tally shapeItems;
     std::size_t images = 0;
     std::size_t embeddedImages = 0;
+    std::vector<UnreadableImage> unreadableImages;
     std::size_t precompositions = 0;
     std::vector<MarkerSummary> markers;
     std::size_t fonts = 0;
@@ -132,6 +158,7 @@ struct Summary {
         assets.encode("images", images);
         assets.encode("embeddedImages", embeddedImages);
         assets.encode("precompositions", precompositions);
+        assets.encode("unreadableImages", unreadableImages);
         container.encode("markers", markers);
         container.encode("fonts", fonts);
         container.encode("glyphs", glyphs);
@@ -174,7 +201,9 @@ Summary summarize(const TaveloAnimation& animation) {
     if (animation.assetLibrary) {
         for (const auto& [id, image] : animation.assetLibrary->imageAssets) {
             ++summary.images;
-            if (dataFromDataURLString(image->name)) ++summary.embeddedImages;
+            if (!image->name.starts_with("data:")) continue;
+            if (auto problem = embeddedImageProblem(image->name)) summary.unreadableImages.push_back({id, *problem});
+            else ++summary.embeddedImages;
         }
         for (const auto& [id, precomposition] : animation.assetLibrary->precompAssets) {
             ++summary.precompositions;
@@ -235,6 +264,9 @@ void printText(const Summary& s, std::ostream& out) {
     out << "shape items   " << counts(s.shapeItems) << "\n";
     out << "assets        " << counted(s.images, "image") << " (" << s.embeddedImages << " embedded), "
         << counted(s.precompositions, "precomposition") << "\n";
+    for (const UnreadableImage& image : s.unreadableImages) {
+        out << "              image \"" << image.id << "\": " << image.problem << "\n";
+    }
     out << "markers       " << s.markers.size();
     for (std::size_t i = 0; i < s.markers.size(); ++i) {
         out << (i == 0 ? ": " : ", ") << s.markers[i].name << " (" << number(s.markers[i].frame) << ", "

@@ -262,6 +262,40 @@ TEST(CGImageTest, TruncatedDataIsAnError) {
     EXPECT_EQ(errorOf(Bytes{'G', 'I', 'F', '8', '9', 'a'}), "image data is neither PNG nor JPEG (at byte 0)");
 }
 
+// The offset of a JPEG marker segment of the given type, and of the byte after it.
+std::pair<std::size_t, std::size_t> jpegSegment(const Bytes& jpeg, std::uint8_t marker) {
+    for (std::size_t i = 2; i + 3 < jpeg.size();) {
+        const std::size_t end = i + 2 + (std::size_t{jpeg[i + 2]} << 8 | jpeg[i + 3]);
+        if (jpeg[i + 1] == marker) return {i, end};
+        i = end;
+    }
+    ADD_FAILURE() << "no marker " << int{marker};
+    return {jpeg.size(), jpeg.size()};
+}
+
+// The library fills scan data that stops early with grey and only warns; with the end marker in
+// place such a file looks whole.
+TEST(CGImageTest, ScanDataCutShortIsAnError) {
+    const Bytes jpeg = encodeJPEG(gradientRGB(64, 64), 64, 64, 3, false);
+    const std::size_t scan = jpegSegment(jpeg, 0xda).second;
+    const std::size_t frame = jpegSegment(jpeg, 0xc0).first;
+    ASSERT_LT(scan + 40, jpeg.size());
+    const auto ended = [&](std::size_t scanBytes) {
+        Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan + scanBytes));
+        cut.insert(cut.end(), {0xff, 0xd9});
+        return cut;
+    };
+    // A frame header that claims far more pixels (2000 × 2000) than the scan data holds.
+    Bytes large = jpeg;
+    for (const std::size_t at : {frame + 5, frame + 7}) large[at] = 0x07, large[at + 1] = 0xd0;
+    for (const Bytes& data : {ended(0), ended(40), large}) {
+        const std::string error = errorOf(data);
+        EXPECT_NE(error.find("JPEG data is not valid at byte"), std::string::npos) << error;
+        EXPECT_NE(error.find("premature end of data segment"), std::string::npos) << error;
+    }
+    EXPECT_EQ(errorOf(jpeg), "");
+}
+
 TEST(CGImageTest, CorruptDataNeverCrashes) {
     const Bytes png = pattern(9, 9)->pngData();
     const Bytes jpeg = encodeJPEG(gradientRGB(24, 24), 24, 24, 3, true);

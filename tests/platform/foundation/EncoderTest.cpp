@@ -48,9 +48,12 @@ TEST(Encoder, KeepsKeysInTheOrderWrittenAndNullsWhereAsked) {
 }
 
 TEST(Encoder, NumbersReadBackExactly) {
-    const std::vector<double> doubles{0.1, 1.0 / 3, -0.0, 1e300, 5e-324, 100, 0.30000000000000004};
+    // Whole numbers beyond 64 bits are written as plain digits, which read back as doubles.
+    const std::vector<double> doubles{0.1, 1.0 / 3, -0.0, 1e300, 5e-324, 100, 0.30000000000000004,
+                                      18446744073709551616.0, -36893488147419103232.0};
     const std::string text = JSONEncoder::encode(doubles);
-    EXPECT_EQ(text, "[0.1,0.3333333333333333,-0.0,1e+300,5e-324,100,0.30000000000000004]");
+    EXPECT_EQ(text, "[0.1,0.3333333333333333,-0.0,1e+300,5e-324,100,0.30000000000000004,18446744073709551616,"
+                    "-36893488147419103232]");
     const auto doc = JSONDocument::parse(text);
     const auto back = Decoder(doc.root()).decode<std::vector<double>>();
     ASSERT_EQ(back.size(), doubles.size());

@@ -52,6 +52,30 @@ TEST(JSONDocument, KeepsExactIntegers) {
     EXPECT_TRUE(std::signbit(*array.at(3).doubleValue()));
 }
 
+TEST(JSONDocument, WideIntegersReadAsDoubles) {
+    const auto doc = JSONDocument::parse(
+        R"([18446744073709551616, -9223372036854775809, 18446744073709551615, -9223372036854775808,
+            123456789012345678901234567890, {"w": 18446744073709551616.5}, "18446744073709551616"])");
+    const JSONArray array = *doc.root().arrayValue();
+    EXPECT_EQ(array.at(0).kind(), JSONKind::double_);
+    EXPECT_EQ(array.at(0).doubleValue(), 18446744073709551616.0);
+    EXPECT_EQ(array.at(1).doubleValue(), -9223372036854775809.0);
+    EXPECT_EQ(array.at(2).kind(), JSONKind::uint64);
+    EXPECT_EQ(array.at(3).kind(), JSONKind::int64);
+    EXPECT_EQ(array.at(4).doubleValue(), 1.2345678901234568e29);
+    EXPECT_EQ(array.at(5)["w"].doubleValue(), 18446744073709551616.0);
+    EXPECT_EQ(array.at(6).stringValue(), "18446744073709551616");
+    EXPECT_EQ(JSONDocument::parse("18446744073709551616").root().doubleValue(), 18446744073709551616.0);
+    // A fault after one is placed in the input as given.
+    try {
+        (void)JSONDocument::parse("[18446744073709551616, 1,, 2]");
+        ADD_FAILURE() << "parsed";
+    } catch (const JSONParseError& error) {
+        EXPECT_EQ(error.reason(), "malformed structure");
+        EXPECT_EQ(error.offset(), 25u);
+    }
+}
+
 TEST(JSONDocument, IteratesInDocumentOrderAndFirstRepeatedKeyWins) {
     const auto doc = JSONDocument::parse(R"({"z": 1, "a": [true, null, "x"], "z": 2})");
     const JSONObject object = *doc.root().objectValue();
@@ -125,23 +149,55 @@ TEST(JSONDocument, DocumentsOutliveTheThreadsBuffers) {
 }
 
 TEST(JSONDocument, ReportsWhatAndWhere) {
+    const std::string number = "invalid number, or one beyond the range of a double";
     const struct {
         std::string text;
         std::string reason;
         std::size_t offset;
     } cases[] = {
         {"", "no JSON value", 0},
+        {" \n", "no JSON value", 2},
         {R"({"a": [1, 2)", "unexpected end of input", 11},
+        {R"({"a": )", "unexpected end of input", 6},
         {R"({"a": "abc)", "string never closed", 6},
+        {"[\"a\tb\"]", "unescaped control character in a string", 3},
         {R"([1, tru])", "invalid literal", 4},
+        {R"([truex])", "invalid literal", 1},
         {R"({"a": 1,, "b": 2})", "malformed structure", 8},
-        {"[1, 1e400]", "invalid number, or one that does not fit (non-finite, or an integer beyond 64 bits)", 4},
-        {"[-1e999]", "invalid number, or one that does not fit (non-finite, or an integer beyond 64 bits)", 1},
+        {R"({"a" 1})", "malformed structure", 5},
+        {R"({1: 2})", "malformed structure", 1},
+        {R"([1, 2,])", "malformed structure", 6},
+        {R"([1 2])", "malformed structure", 3},
+        {R"({"a": [1, 2]])", "malformed structure", 12},
+        {R"([1, {"b": 2}})", "malformed structure", 12},
+        {"[1, 1e400]", number, 4},
+        {"[-1e999]", number, 1},
+        // Integers beyond 64 bits read as doubles now (WideIntegersReadAsDoubles); beyond a double
+        // they are refused like any other number.
+        {"[1, 1" + std::string(400, '0') + "]", number, 4},
+        {"[1e-400, 0.0001e-99999999999999999999, 1,,]", "malformed structure", 41},
+        {"[01]", number, 1},
+        {"[1.]", number, 1},
+        {"[-]", number, 1},
+        {"[1e+]", number, 1},
+        {"[0x1]", number, 1},
+        {R"([1"a"])", number, 1},
         {"[NaN]", "malformed structure", 1},
-        {"[18446744073709551616]", "invalid number, or one that does not fit (non-finite, or an integer beyond 64 bits)", 1},
+        {R"(["ab", "c\x"])", "invalid string escape", 9},
+        {R"(["\u12G4"])", "invalid string escape", 2},
+        {R"(["a\uD800"])", "invalid string escape", 3},
+        {R"(["\uD800\u0041"])", "invalid string escape", 2},
+        {R"(["\uDC00"])", "invalid string escape", 2},
         {"{\"a\": \"x\xff\"}", "invalid UTF-8", 8},
         {"[\"\xed\xa0\x80\"]", "invalid UTF-8", 2},
+        // Content after a whole document is refused where it starts.
         {"[1] [2]", "malformed structure", 4},
+        {R"({"a": 1} x)", "malformed structure", 9},
+        {R"({"a": 1}x)", "malformed structure", 8},
+        {"1 2", "malformed structure", 2},
+        {"true false", "malformed structure", 5},
+        {"  [1, 2] ,", "malformed structure", 9},
+        {R"("a" "b")", "malformed structure", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -132,6 +132,36 @@ TEST_F(ImageProviderTest, EmbeddedImagesNeedNoFiles) {
     EXPECT_EQ(warnings.take(), (std::vector<std::string>{missing(notAnImage), missing(notAnImage)}));
 }
 
+// Data URLs that do not decode, or hold no readable image, are missing images like any other.
+TEST_F(ImageProviderTest, UndecodableDataURLsWarn) {
+    const std::string png = base64Encode(pngOfWidth(11));
+    const std::vector<std::uint8_t> whole = pngOfWidth(11);
+    const std::string cases[] = {
+        "data:image/png;base64,",
+        "data:image/png;base64,AAA",
+        "data:image/png;base64," + png.substr(0, png.size() - 1),
+        "data:image/png;base64,AA AA",
+        "data:image/png;base64,AA\"AA",
+        "data:image/png;base64,/w==",
+        "data:image/png;base64,../../a.png",
+        "data:image/png;base64," + base64Encode(std::span(whole).first(whole.size() / 2)),
+        "data:image/png,%89PNG",
+        "data:",
+    };
+    BundleImageProvider fromBundle(bundle, "search");
+    BundleImageProvider fromBundleRoot(bundle, std::nullopt);
+    FilepathImageProvider fromFolder((root / "folder").string());
+    FilepathImageProvider fromNowhere((root / "nowhere").string());
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(fromBundle.imageForAsset(*imageAsset(url)), nullptr);
+        EXPECT_EQ(fromBundleRoot.imageForAsset(*imageAsset(url)), nullptr);
+        EXPECT_EQ(fromFolder.imageForAsset(*imageAsset(url, "images")), nullptr);
+        EXPECT_EQ(fromNowhere.imageForAsset(*imageAsset(url)), nullptr);
+        EXPECT_EQ(warnings.take(), std::vector<std::string>(4, missing(url)));
+    }
+}
+
 TEST_F(ImageProviderTest, BundleSearchOrder) {
     struct Case {
         std::optional<std::string> searchPath;
