@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tavelo/dynamic/AnimationImageProvider.hpp"
+#include "tavelo/packages/DotTaveloImageProvider.hpp"
+
+#include <memory>
+#include <string>
+
+namespace tavelo {
+
+// How one animation of a package wants to play. Only a package makes one; callers may change
+// their copies.
+struct DotTaveloConfiguration {
+    std::string id;
+    double speed = 1;
+
+    // The package's images, as the engines take them; null when the package has none.
+    std::shared_ptr<AnimationImageProvider> imageProvider() const { return dotTaveloImageProvider; }
+
+    // The same provider for every animation of a package.
+    std::shared_ptr<DotTaveloImageProvider> dotTaveloImageProvider;
+
+private:
+    friend class DotTaveloFile;
+    DotTaveloConfiguration(std::string id, double speed, std::shared_ptr<DotTaveloImageProvider> provider)
+        : id(std::move(id)), speed(speed), dotTaveloImageProvider(std::move(provider)) {}
+};
+
+} // namespace tavelo
