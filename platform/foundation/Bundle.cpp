@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -8,16 +9,18 @@ namespace tavelo {
 
 namespace {
 
+// Names and directories are appended as path components, as the platform's path texts are: a
+// leading separator does not make them absolute, they still read below the bundle.
+std::string_view appendedComponent(std::string_view path) {
+    return path.substr(std::min(path.find_first_not_of('/'), path.size()));
+}
+
 // A relative path that cannot leave the directory it is joined to by its own spelling.
 bool staysInside(std::string_view relative) {
     if (relative.find('\0') != std::string_view::npos) {
         return false;
     }
-    fs::path path(relative);
-    if (path.has_root_path()) {
-        return false;
-    }
-    for (const fs::path& component : path) {
+    for (const fs::path& component : fs::path(relative)) {
         if (component == "..") {
             return false;
         }
@@ -48,13 +51,14 @@ std::shared_ptr<Bundle> Bundle::main() {
 
 std::optional<std::string> Bundle::path(std::string_view name, std::optional<std::string_view> type,
                                         std::optional<std::string_view> directory) const {
-    std::string file(name);
+    const std::string_view base = appendedComponent(name);
+    std::string file(base);
     if (type && !type->empty()) {
         file += '.';
         file += *type;
     }
-    std::string_view subdirectory = directory.value_or(std::string_view());
-    if (name.empty() || !staysInside(file) || !staysInside(subdirectory)) {
+    const std::string_view subdirectory = appendedComponent(directory.value_or(std::string_view()));
+    if (base.empty() || !staysInside(file) || !staysInside(subdirectory)) {
         return std::nullopt;
     }
     fs::path root(_bundlePath);

@@ -9,9 +9,11 @@
 
 namespace tavelo {
 
-// A bundle of resources: a directory whose files are its resources. Lookups never reach outside
-// the directory: names and subdirectories that are absolute, hold a ".." component or a NUL, or
-// lead through a link to a place outside, find nothing. Bundles are compared as objects.
+// A bundle of resources: a directory whose files are its resources. Names and subdirectories are
+// appended to it as path components, so a leading separator ("/images/") still reads below it.
+// Lookups never reach outside the directory: names and subdirectories that hold a ".." component
+// or a NUL, or lead through a link to a place outside, find nothing. Bundles are compared as
+// objects.
 class Bundle {
 public:
     // The bundle over an existing directory; nothing when the path names no directory.

@@ -50,6 +50,12 @@ TEST_F(BundleTest, FindsResourcesByNameTypeAndDirectory) {
     EXPECT_EQ(bundle->path("images/logo.png"), inBundle("images/logo.png"));
     // A link that stays inside is followed; the answer keeps the name asked for.
     EXPECT_EQ(bundle->path("inner.png", std::nullopt, "images"), inBundle("images/inner.png"));
+    // Appended as path components: a leading separator still reads below the bundle.
+    EXPECT_EQ(bundle->path("logo", "png", "/images/"), inBundle("images/logo.png"));
+    EXPECT_EQ(bundle->path("logo.png", std::nullopt, "//images"), inBundle("images/logo.png"));
+    EXPECT_EQ(bundle->path("/logo.png"), inBundle("logo.png"));
+    EXPECT_EQ(bundle->path("/images/logo.png", std::nullopt, "/"), inBundle("images/logo.png"));
+    EXPECT_EQ(bundle->path("/", "png"), std::nullopt);
     EXPECT_EQ(bundle->path("missing.png"), std::nullopt);
     EXPECT_EQ(bundle->path("logo", "jpg"), std::nullopt);
     EXPECT_EQ(bundle->path(""), std::nullopt);
@@ -70,8 +76,13 @@ TEST_F(BundleTest, RefusesNamesThatLeaveTheBundle) {
         {"secret.png", "../outside"},
         {"secret.png", "images/../../outside"},
         {"images/../logo.png", std::nullopt},
+        // Absolute spellings read below the bundle, where nothing of that name exists.
         {secret, std::nullopt},
         {"secret.png", (root / "outside").string()},
+        {"secret.png", "/../outside"},
+        {"/../outside/secret.png", std::nullopt},
+        {"/escape/secret.png", std::nullopt},
+        {"secret.png", "/escape"},
         {"secret.png", "escape"},
         {"escape/secret.png", std::nullopt},
         {"secret.png", std::nullopt},

@@ -172,6 +172,10 @@ TEST_F(ImageProviderTest, BundleSearchOrder) {
     const Case cases[] = {
         {"search", "a.png", "dir", 1},
         {"search", "a.png", "dir/", 1},
+        // A document's directory such as "/images/" is appended, not taken as a root.
+        {"search", "a.png", "/dir/", 1},
+        {std::nullopt, "a.png", "/search/dir/", 1},
+        {std::nullopt, "secret.png", "/../outside", 0},
         {"search", "b.png", "dir", 2},
         {"search", "c.png", "dir", 3},
         {"search", "a.png", "", 2},
@@ -212,6 +216,10 @@ TEST_F(ImageProviderTest, FilepathSearchOrder) {
         {"img_0.png", "images", 5, false},
         {"only.png", "images", 7, false},
         {"only.png", "images/", 7, false},
+        {"only.png", "/images/", 7, false},
+        {"/img_0.png", "", 5, false},
+        {"secret.png", "/../outside", 0, true},
+        {"secret.png", "/away", 0, true},
         {"only.png", "", 0, true},
         // Found but not an image: no second place, no warning.
         {"text.png", "images", 0, false},
