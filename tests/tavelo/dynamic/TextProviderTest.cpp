@@ -1,6 +1,7 @@
 #include "tavelo/dynamic/DefaultFontProvider.hpp"
 #include "tavelo/dynamic/DefaultTextProvider.hpp"
 #include "tavelo/dynamic/DictionaryTextProvider.hpp"
+#include "tavelo/dynamic/TextLookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@
 
 namespace tavelo {
 namespace {
-
-// The engines' three steps for the text of one layer.
-std::string shownText(AnimationKeypathTextProvider& provider, const AnimationKeypath& keypath,
-                      const std::string& keypathName, const std::string& sourceText) {
-    if (auto text = provider.text(keypath, sourceText)) {
-        return *text;
-    }
-    if (auto* legacy = dynamic_cast<LegacyAnimationTextProvider*>(&provider)) {
-        return legacy->textFor(keypathName, sourceText);
-    }
-    return sourceText;
-}
 
 TEST(DictionaryTextProvider, WholeKeypathThenLastKeyThenSource) {
     DictionaryTextProvider provider({{"Comp 1.Title", "whole"}, {"Title", "last"}});
@@ -42,16 +31,36 @@ TEST(DictionaryTextProvider, WholeKeypathThenLastKeyThenSource) {
     EXPECT_EQ(provider.textFor("Other", "source"), "source");
 }
 
-TEST(TextProviders, LegacyProviderIsAskedByKeypathName) {
+// The keypath provider first, then a legacy provider with the key its caller gives (the Core
+// Animation engine the joined keypath, the main-thread engine the layer's name), then the
+// document's text.
+TEST(TextLookup, KeypathThenLegacyKeyThenSource) {
     struct Legacy : LegacyAnimationTextProvider {
         std::string textFor(const std::string& keypathName, const std::string& sourceText) override {
             return keypathName + ":" + sourceText;
         }
     };
+    struct ByKeypath : AnimationKeypathTextProvider {
+        std::optional<std::string> text(const AnimationKeypath& keypath, const std::string& sourceText) override {
+            if (keypath.string() == "Comp.Title") return "replaced " + sourceText;
+            return std::nullopt;
+        }
+    };
+    struct Both : LegacyAnimationTextProvider {
+        std::optional<std::string> text(const AnimationKeypath&, const std::string&) override { return "keypath"; }
+        std::string textFor(const std::string&, const std::string&) override { return "legacy"; }
+    };
+    const AnimationKeypath keypath("Comp.Title");
     Legacy legacy;
-    EXPECT_EQ(shownText(legacy, "Comp.Title", "Title", "hello"), "Title:hello");
+    EXPECT_EQ(lookUpText(legacy, keypath, keypath.string(), "hello"), "Comp.Title:hello");
+    EXPECT_EQ(lookUpText(legacy, keypath, "Title", "hello"), "Title:hello");
+    ByKeypath byKeypath;
+    EXPECT_EQ(lookUpText(byKeypath, keypath, "Title", "hello"), "replaced hello");
+    EXPECT_EQ(lookUpText(byKeypath, "Comp.Other", "Other", "hello"), "hello");
+    Both both;
+    EXPECT_EQ(lookUpText(both, keypath, "Title", "hello"), "keypath");
     DefaultTextProvider defaults;
-    EXPECT_EQ(shownText(defaults, "Comp.Title", "Title", "hello"), "hello");
+    EXPECT_EQ(lookUpText(defaults, keypath, "Title", "hello"), "hello");
     EXPECT_EQ(defaults.textFor("Title", "hello"), "hello");
 }
 
