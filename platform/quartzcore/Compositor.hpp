@@ -32,10 +32,10 @@ std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name);
 // Each layer draws background, contents, shape fill, shape stroke or gradient, then the
 // sublayers; clipped to the bounds when `masksToBounds`, multiplied by the alpha of its mask,
 // with its shadow beneath, composited with its opacity and compositing filter. A layer is an
-// isolated group only when it needs one of its own (a mask, a shadow, a compositing filter or an
-// opacity below 1 over more than one paint or sublayer); otherwise it draws straight into the
-// target, so a compositing filter blends with everything drawn beneath it there. Groups are
-// bounded by what the layer can cover and by the target.
+// isolated group only when it needs one of its own (a mask, a shadow, a compositing filter over
+// sublayers or several paints, an opacity below 1 over more than one paint or sublayer);
+// otherwise it draws straight into the target, so a compositing filter blends with everything
+// drawn beneath it there. Groups are bounded by what the layer can cover and by the target.
 class Compositor {
 public:
     // Every layer with its presentation values at the media time.
