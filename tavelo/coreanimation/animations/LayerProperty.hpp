@@ -5,6 +5,7 @@
 #include "platform/coregraphics/CGPath.hpp"
 #include "platform/quartzcore/CATransform3D.hpp"
 #include "tavelo/coreanimation/animations/LayerValue.hpp"
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 #include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/dynamic/AnyValue.hpp"
 #include "tavelo/dynamic/AnyValueProvider.hpp"
@@ -101,6 +102,37 @@ struct CustomizableProperty {
                     return std::nullopt;
                 }};
     }
+    static CustomizableProperty color()
+        requires std::same_as<V, CGColorRef>
+    {
+        return {{PropertyName::color}, [](const AnyValue& value, const AnyValueProvider&) -> std::optional<CGColorRef> {
+                    const auto* color = std::get_if<TaveloColor>(&value);
+                    if (!color) return std::nullopt;
+                    CGColorRef made = cgColor(*color);
+                    if (!made) return std::nullopt;
+                    return made;
+                }};
+    }
+
+    // The provider itself must be a gradient provider; the value handed in is not read.
+    static CustomizableProperty gradientColors()
+        requires std::same_as<V, std::vector<CGColorRef>>
+    {
+        return {{PropertyName::gradientColors},
+                [](const AnyValue&, const AnyValueProvider& provider) -> std::optional<std::vector<CGColorRef>> {
+                    const auto* gradient = dynamic_cast<const GradientValueProvider*>(&provider);
+                    if (!gradient) return std::nullopt;
+                    std::vector<CGColorRef> colors;
+                    colors.reserve(gradient->colors().size());
+                    for (const TaveloColor& color : gradient->colors()) {
+                        CGColorRef made = cgColor(color);
+                        if (!made) return std::nullopt;
+                        colors.push_back(std::move(made));
+                    }
+                    return colors;
+                }};
+    }
+
     // The provider itself must be a gradient provider; the value handed in is not read.
     static CustomizableProperty gradientLocations()
         requires std::same_as<V, std::vector<CGFloat>>
@@ -212,6 +244,27 @@ struct LayerProperty {
         requires std::same_as<V, CGFloat>
     {
         return make("shadowRadius", 3.0);
+    }
+    // Opaque black in the shared configuration's colour space.
+    static LayerProperty shadowColor()
+        requires std::same_as<V, CGColorRef>
+    {
+        return make("shadowColor", cgColor(TaveloColor(0, 0, 0, 1)));
+    }
+    static LayerProperty fillColor()
+        requires std::same_as<V, CGColorRef>
+    {
+        return make("fillColor", std::nullopt, CustomizableProperty<CGColorRef>::color());
+    }
+    static LayerProperty strokeColor()
+        requires std::same_as<V, CGColorRef>
+    {
+        return make("strokeColor", std::nullopt, CustomizableProperty<CGColorRef>::color());
+    }
+    static LayerProperty colors()
+        requires std::same_as<V, std::vector<CGColorRef>>
+    {
+        return make("colors", std::nullopt, CustomizableProperty<std::vector<CGColorRef>>::gradientColors());
     }
     static LayerProperty shadowOffset()
         requires std::same_as<V, CGSize>

@@ -4,6 +4,7 @@
 #include "tavelo/coreanimation/animations/CompatibilityTracker.hpp"
 #include "tavelo/coreanimation/animations/LayerAnimationContext.hpp"
 #include "tavelo/coreanimation/animations/ValueProviderStore.hpp"
+#include "tavelo/dynamic/ValueProvider.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include <memory>
@@ -39,6 +40,17 @@ inline LayerAnimationContext makeContext(std::shared_ptr<const TaveloAnimation> 
     context.loggingState = std::make_shared<LoggingState>();
     return context;
 }
+
+// Keyframes given as they are, which the library's providers cannot vend empty.
+class KeyframesProvider final : public ValueProvider<TaveloVector1D> {
+public:
+    explicit KeyframesProvider(std::vector<Keyframe<TaveloVector1D>> keyframes) : keyframes_(std::move(keyframes)) {}
+    ValueProviderStorage<TaveloVector1D> storage() const override { return KeyframesStorage<TaveloVector1D>{keyframes_}; }
+    bool hasUpdate(CGFloat) const override { return false; }
+
+private:
+    std::vector<Keyframe<TaveloVector1D>> keyframes_;
+};
 
 // Records info messages too, which LogCapture drops.
 struct InfoCapture {

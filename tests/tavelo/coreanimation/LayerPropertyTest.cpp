@@ -1,5 +1,6 @@
 #include "tavelo/coreanimation/animations/LayerProperty.hpp"
 
+#include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/dynamic/FloatValueProvider.hpp"
 #include "tavelo/dynamic/GradientValueProvider.hpp"
 
@@ -54,7 +55,58 @@ TEST(LayerPropertyTest, GradientLocationsComeFromTheProviderItself) {
               std::vector<CGFloat>{});
 }
 
+CGColorRef rgba(CGColorSpaceRef space, CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
+    const CGFloat components[] = {r, g, b, a};
+    return CGColorCreate(space, components);
+}
+
+// Puts the shared configuration back after a test that changes it.
+struct SharedConfiguration {
+    TaveloConfiguration saved = TaveloConfiguration::shared();
+    ~SharedConfiguration() { TaveloConfiguration::setShared(saved); }
+};
+
+TEST(LayerPropertyTest, ColoursAreMadeInTheSharedColourSpace) {
+    SharedConfiguration restore;
+    const FloatValueProvider provider(0);
+    const auto color = CustomizableProperty<CGColorRef>::color();
+    EXPECT_EQ(color.names, std::vector<PropertyName>{PropertyName::color});
+    const auto made = color.conversion(TaveloColor(1, 0.5, 0.25, 0.75), provider);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(CGColorEqualToColor(*made, rgba(CGColorSpaceCreateDeviceRGB(), 1, 0.5, 0.25, 0.75)));
+    EXPECT_FALSE(color.conversion(TaveloVector1D(1), provider));
+
+    TaveloConfiguration configuration;
+    configuration.colorSpace = CGColorSpace::named(CGColorSpace::sRGB);
+    TaveloConfiguration::setShared(configuration);
+    const auto inSRGB = color.conversion(TaveloColor(1, 0, 0, 1), provider);
+    ASSERT_TRUE(inSRGB);
+    EXPECT_EQ((*inSRGB)->colorSpace()->name(), CGColorSpace::sRGB);
+    EXPECT_TRUE(LayerProperty<CGColorRef>::shadowColor().isDefault(rgba(configuration.colorSpace, 0, 0, 0, 1)));
+
+    // A grey space cannot take four components: no colour rather than a wrong one.
+    configuration.colorSpace = CGColorSpaceCreateDeviceGray();
+    TaveloConfiguration::setShared(configuration);
+    EXPECT_FALSE(color.conversion(TaveloColor(1, 0, 0, 1), provider));
+}
+
+TEST(LayerPropertyTest, GradientColoursComeFromTheProviderItself) {
+    const GradientValueProvider gradient({TaveloColor(1, 0, 0, 1), TaveloColor(0, 0, 1, 1)}, {0, 1});
+    const auto colors = CustomizableProperty<std::vector<CGColorRef>>::gradientColors();
+    EXPECT_EQ(colors.names, std::vector<PropertyName>{PropertyName::gradientColors});
+    const auto made = colors.conversion(TaveloVector1D(0), gradient);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_TRUE(CGColorEqualToColor((*made)[0], rgba(CGColorSpaceCreateDeviceRGB(), 1, 0, 0, 1)));
+    EXPECT_TRUE(CGColorEqualToColor((*made)[1], rgba(CGColorSpaceCreateDeviceRGB(), 0, 0, 1, 1)));
+    EXPECT_FALSE(colors.conversion(TaveloVector1D(0), FloatValueProvider(1)));
+}
+
 TEST(LayerPropertyTest, DefaultTests) {
+    EXPECT_TRUE(LayerProperty<CGColorRef>::shadowColor().isDefault(rgba(CGColorSpaceCreateDeviceRGB(), 0, 0, 0, 1)));
+    EXPECT_FALSE(LayerProperty<CGColorRef>::shadowColor().isDefault(rgba(CGColorSpaceCreateDeviceRGB(), 0, 0, 0, 0.5)));
+    EXPECT_TRUE(LayerProperty<CGColorRef>::fillColor().isDefault(std::nullopt));
+    EXPECT_FALSE(LayerProperty<CGColorRef>::fillColor().isDefault(rgba(CGColorSpaceCreateDeviceRGB(), 0, 0, 0, 1)));
     EXPECT_FALSE(transformIsIdentity(std::nullopt));
     EXPECT_TRUE(transformIsIdentity(CATransform3DIdentity));
     EXPECT_FALSE(transformIsIdentity(CATransform3DMakeTranslation(1, 0, 0)));
@@ -104,7 +156,11 @@ TEST(LayerPropertyTest, TableOfKeyPathsAndCustomisations) {
         {row(LayerProperty<bool>::isHidden()), {"hidden", {}}},
         {row(LayerProperty<CGFloat>::shadowOpacity()), {"shadowOpacity", {}}},
         {row(LayerProperty<CGFloat>::shadowRadius()), {"shadowRadius", {}}},
+        {row(LayerProperty<CGColorRef>::shadowColor()), {"shadowColor", {}}},
         {row(LayerProperty<CGSize>::shadowOffset()), {"shadowOffset", {}}},
+        {row(LayerProperty<CGColorRef>::fillColor()), {"fillColor", PropertyName::color}},
+        {row(LayerProperty<CGColorRef>::strokeColor()), {"strokeColor", PropertyName::color}},
+        {row(LayerProperty<std::vector<CGColorRef>>::colors()), {"colors", PropertyName::gradientColors}},
         {row(LayerProperty<CGFloat>::lineWidth()), {"lineWidth", PropertyName::strokeWidth}},
         {row(LayerProperty<CGFloat>::lineDashPhase()), {"lineDashPhase", {}}},
         {row(LayerProperty<CGFloat>::strokeStart()), {"strokeStart", {}}},

@@ -16,17 +16,6 @@ std::shared_ptr<AnyValueProvider> floatProvider(CGFloat value) {
     return std::make_shared<FloatValueProvider>(value);
 }
 
-// Keyframes given as they are, which the library's providers cannot vend empty.
-class KeyframesProvider final : public ValueProvider<TaveloVector1D> {
-public:
-    explicit KeyframesProvider(std::vector<Keyframe<TaveloVector1D>> keyframes) : keyframes_(std::move(keyframes)) {}
-    ValueProviderStorage<TaveloVector1D> storage() const override { return KeyframesStorage<TaveloVector1D>{keyframes_}; }
-    bool hasUpdate(CGFloat) const override { return false; }
-
-private:
-    std::vector<Keyframe<TaveloVector1D>> keyframes_;
-};
-
 TEST(KeypathMatchTest, MatchingTable) {
     struct Case {
         const char* pattern;
@@ -143,7 +132,7 @@ TEST(ValueProviderStoreTest, KeyframesKeepTheirTimingAndTangents) {
         Keyframe<TaveloVector1D>(TaveloVector1D(0), 5, false, TaveloVector2D(0.1, 0.2), TaveloVector2D(0.3, 0.4),
                                  TaveloVector3D(1, 2, 3), TaveloVector3D(4, 5, 6)),
         Keyframe<TaveloVector1D>(TaveloVector1D(100), 25, true, {}, {}, {}, {})};
-    context.valueProviderStore->setValueProvider(std::make_shared<KeyframesProvider>(keyframes), "**.Opacity");
+    context.valueProviderStore->setValueProvider(std::make_shared<test::KeyframesProvider>(keyframes), "**.Opacity");
     const auto converted =
         context.valueProviderStore->customKeyframes(CustomizableProperty<CGFloat>::opacity(), "L.Opacity", context);
     ASSERT_TRUE(converted);
@@ -156,7 +145,7 @@ TEST(ValueProviderStoreTest, KeyframesKeepTheirTimingAndTangents) {
 // taken as no provider, since nothing can be built from no keyframes.
 TEST(ValueProviderStoreTest, AProviderWithoutKeyframesIsNoProvider) {
     auto context = test::makeContext(test::makeAnimation(0, 60, 30));
-    context.valueProviderStore->setValueProvider(std::make_shared<KeyframesProvider>(std::vector<Keyframe<TaveloVector1D>>{}),
+    context.valueProviderStore->setValueProvider(std::make_shared<test::KeyframesProvider>(std::vector<Keyframe<TaveloVector1D>>{}),
                                                  "**.Opacity");
     EXPECT_FALSE(
         context.valueProviderStore->customKeyframes(CustomizableProperty<CGFloat>::opacity(), "L.Opacity", context));

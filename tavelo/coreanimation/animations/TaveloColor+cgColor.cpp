@@ -1,0 +1,14 @@
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
+
+#include "tavelo/api/TaveloConfiguration.hpp"
+
+#include <array>
+
+namespace tavelo {
+
+CGColorRef cgColor(const TaveloColor& color) {
+    const std::array<CGFloat, 4> components{color.r, color.g, color.b, color.a};
+    return CGColorCreate(TaveloConfiguration::shared().colorSpace, components);
+}
+
+} // namespace tavelo
