@@ -44,6 +44,14 @@ AnimatorNode::~AnimatorNode() {
     while (parent && parent.use_count() == 1) parent = std::move(parent->parentNode_);
 }
 
+bool AnimatorNode::setParentNode(std::shared_ptr<AnimatorNode> parent) {
+    for (const AnimatorNode* node = parent.get(); node != nullptr; node = node->parentNode_.get()) {
+        if (node == this) return false;
+    }
+    parentNode_ = std::move(parent);
+    return true;
+}
+
 bool AnimatorNode::applyExtraContentUpdates(CGFloat, bool forced) { return forced; }
 
 void AnimatorNode::applyExtraOutputUpdates(CGFloat, bool) {}

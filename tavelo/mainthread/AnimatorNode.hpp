@@ -14,9 +14,9 @@ namespace tavelo {
 // before it, and the last one, driven by its owner every frame, asks its way up which properties
 // changed, evaluates them and rebuilds only the outputs that depend on a change.
 //
-// A node's parent is fixed when the node is made, and can only be a node that already exists,
-// so a chain never closes on itself. The walks go up the chain in a loop rather than by
-// recursion: a group of many thousand items does not exhaust the stack.
+// A link that would close a chain on itself is refused, so every walk ends. The walks go up the
+// chain in a loop rather than by recursion: a group of many thousand items, or a long line of
+// parent layers, does not exhaust the stack.
 class AnimatorNode : public KeypathSearchable {
 public:
     ~AnimatorNode() override;
@@ -25,6 +25,9 @@ public:
     NodePropertyMap& propertyMap() const noexcept { return *propertyMap_; }
     // The node before this one, or none for the first of a chain.
     const std::shared_ptr<AnimatorNode>& parentNode() const noexcept { return parentNode_; }
+    // Links the node after `parent` (none unlinks it). Refused, with the link unchanged, when
+    // `parent` is this node or comes after it; whether the link was made.
+    bool setParentNode(std::shared_ptr<AnimatorNode> parent);
     virtual std::shared_ptr<NodeOutput> outputNode() const = 0;
 
     bool isEnabled() const noexcept { return isEnabled_; }
@@ -67,6 +70,7 @@ public:
     std::shared_ptr<CALayer> keypathLayer() const override { return nullptr; }
 
 protected:
+    // `parentNode` is a node made before this one, so the chain cannot close on itself.
     AnimatorNode(std::shared_ptr<NodePropertyMap> propertyMap, std::shared_ptr<AnimatorNode> parentNode)
         : propertyMap_(std::move(propertyMap)), parentNode_(std::move(parentNode)) {}
 

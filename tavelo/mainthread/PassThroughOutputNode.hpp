@@ -21,7 +21,7 @@ public:
     // The parent's answer, which also sets the change flag.
     bool outputChanged(CGFloat frame) override;
     // Like outputChanged, but answers the change flag: whether a render layer must redraw.
-    bool renderChanged(CGFloat frame);
+    virtual bool renderChanged(CGFloat frame);
 
 private:
     std::shared_ptr<NodeOutput> parent_;

@@ -135,6 +135,21 @@ TEST(AnimatorNode, VeryLongChainWalksAndFreesWithoutRecursion) {
     EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(Chain, LinkThatWouldCloseTheChainIsRefused) {
+    EXPECT_FALSE(a->setParentNode(c)) << "C comes after A";
+    EXPECT_FALSE(b->setParentNode(b));
+    EXPECT_EQ(a->parentNode(), nullptr);
+    EXPECT_EQ(b->parentNode(), a);
+    // The walks still end.
+    c->refreshTree(0, true);
+    EXPECT_EQ(a->rebuilt, (Frames{0}));
+
+    auto other = std::make_shared<FakeNode>("Other", nullptr, constant(0));
+    EXPECT_TRUE(a->setParentNode(other));
+    EXPECT_EQ(a->parentNode(), other);
+    EXPECT_TRUE(a->setParentNode(nullptr));
+}
+
 class ProviderReplacement : public ::testing::Test {
 protected:
     void SetUp() override {
