@@ -1,4 +1,4 @@
-#include "tavelo/dynamic/AnyNodeProperty.hpp"
+#include "tavelo/mainthread/NodeProperty.hpp"
 #include "tavelo/dynamic/KeypathSearchable.hpp"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ struct Group : KeypathSearchable {
 std::shared_ptr<Group> tree(int depth, int fanOut, const std::string& name) {
     auto group = std::make_shared<Group>();
     group->name = name;
-    group->properties.emplace("Color", std::make_shared<AnyNodeProperty>());
+    group->properties.emplace("Color", makeNodeProperty(TaveloVector1D(0)));
     if (depth > 0) {
         for (int i = 0; i < fanOut; ++i) {
             group->children.push_back(tree(depth - 1, fanOut, "Group " + std::to_string(i + 1)));

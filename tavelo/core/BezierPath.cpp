@@ -167,22 +167,26 @@ void BezierPath::encode(Encoder& encoder) const {
 
 CGMutablePathRef BezierPath::cgPath() const {
     CGMutablePathRef path = CGMutablePath::make();
+    addTo(*path);
+    return path;
+}
+
+void BezierPath::addTo(CGMutablePath& path) const {
     if (!elements_.empty()) {
-        path->move(elements_.front().vertex.point);
+        path.move(elements_.front().vertex.point);
         for (std::size_t k = 1; k < elements_.size(); ++k) {
             const CurveVertex& previous = elements_[k - 1].vertex;
             const CurveVertex& vertex = elements_[k].vertex;
             const CGPoint out = previous.outTangent - previous.point;
             const CGPoint in = vertex.inTangent - vertex.point;
             if (out == CGPoint{} && in == CGPoint{}) {
-                path->addLine(vertex.point);
+                path.addLine(vertex.point);
             } else {
-                path->addCurve(vertex.point, previous.outTangent, vertex.inTangent);
+                path.addCurve(vertex.point, previous.outTangent, vertex.inTangent);
             }
         }
     }
-    if (closed_) path->closeSubpath();
-    return path;
+    if (closed_) path.closeSubpath();
 }
 
 std::vector<BezierPath> BezierPath::trim(CGFloat fromLength, CGFloat toLength, CGFloat offsetLength) const {

@@ -56,6 +56,8 @@ public:
 
     // Lines where both facing tangents are absent, cubic curves elsewhere; closed when `closed`.
     CGMutablePathRef cgPath() const;
+    // The same elements appended to `path` as a new subpath.
+    void addTo(CGMutablePath& path) const;
 
     // The part from fromLength to toLength, both moved by offsetLength and wrapped around the
     // length (a range past the first point gives two open paths, the part from the first point

@@ -24,6 +24,8 @@ public:
 
     bool hasUpdate(CGFloat frame) const override { return interpolator_.hasUpdate(frame); }
 
+    T typedValue(CGFloat frame) override { return interpolator_.value(frame); }
+
 private:
     // Evaluation moves the interpolator's cached span.
     mutable KeyframeInterpolator<T> interpolator_;
@@ -43,6 +45,8 @@ public:
     }
 
     bool hasUpdate(CGFloat frame) const override { return interpolator_.hasUpdate(frame); }
+
+    std::vector<T> typedValue(CGFloat frame) override { return interpolator_.value(frame); }
 
 private:
     mutable GroupInterpolator<T> interpolator_;

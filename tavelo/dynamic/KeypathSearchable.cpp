@@ -1,7 +1,7 @@
 #include "tavelo/dynamic/KeypathSearchable.hpp"
 
 #include "platform/quartzcore/CALayer.hpp"
-#include "tavelo/dynamic/AnimatorNode.hpp"
+#include "tavelo/mainthread/AnimatorNode.hpp"
 
 namespace tavelo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tavelo/dynamic/AnimationKeypath.hpp"
+#include "tavelo/dynamic/KeypathProperties.hpp"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,14 +18,15 @@ class CALayer;
 // A node that can be found by keypath: a layer, a layer's transform, a shape item.
 class KeypathSearchable {
 public:
-    using Properties = std::map<std::string, std::shared_ptr<AnyNodeProperty>>;
+    using Properties = KeypathProperties;
     using Children = std::vector<std::shared_ptr<KeypathSearchable>>;
 
     virtual ~KeypathSearchable() = default;
 
     // The node's name as a keypath key.
     virtual std::string keypathName() const = 0;
-    // The node's animatable properties under their keypath names ("Color", "Opacity", ...).
+    // The node's animatable properties under their keypath names ("Color", "Opacity", ...), in
+    // the order the node lists them.
     virtual Properties keypathProperties() const = 0;
     // The searchable children, in order.
     virtual Children childKeypaths() const = 0;

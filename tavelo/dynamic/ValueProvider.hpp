@@ -37,6 +37,17 @@ public:
 
     std::type_index valueType() const final { return typeid(Value); }
 
+    // What `value` gives, unboxed, for callers that know the type (the main-thread engine
+    // evaluates every animated property through this each frame).
+    virtual Value typedValue(CGFloat frame) {
+        ValueProviderStorage<Value> typed = storage();
+        if (auto* single = std::get_if<SingleValueStorage<Value>>(&typed)) {
+            acknowledgeUpdate();
+            return std::move(single->value);
+        }
+        return valueAt(typed, frame);
+    }
+
     AnyValueProviderStorage typeErasedStorage() const final {
         ValueProviderStorage<Value> typed = storage();
         if (auto* single = std::get_if<SingleValueStorage<Value>>(&typed)) {

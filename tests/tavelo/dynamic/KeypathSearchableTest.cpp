@@ -1,16 +1,18 @@
 #include "tavelo/dynamic/KeypathSearchable.hpp"
 
 #include "platform/quartzcore/CALayer.hpp"
-#include "tavelo/dynamic/AnimatorNode.hpp"
-#include "tavelo/dynamic/AnyNodeProperty.hpp"
+#include "tavelo/mainthread/AnimatorNode.hpp"
+#include "tavelo/mainthread/NodeProperty.hpp"
 
 #include <gtest/gtest.h>
 
 namespace tavelo {
 namespace {
 
-struct Property : AnyNodeProperty {
-    explicit Property(std::string label) : label(std::move(label)) {}
+struct Property : NodeProperty<TaveloVector1D> {
+    explicit Property(std::string label)
+        : NodeProperty(std::make_shared<SingleValueProvider<TaveloVector1D>>(TaveloVector1D(0))),
+          label(std::move(label)) {}
     std::string label;
 };
 
@@ -46,7 +48,17 @@ struct LayerNode : CALayer, KeypathSearchable {
 };
 
 using Node = Fake<KeypathSearchable>;
-using Animator = Fake<AnimatorNode>;
+// An animator node that answers the search from its fake fields alone.
+struct AnimatorBase : AnimatorNode {
+    struct NoProperties : NodePropertyMap {
+        NoProperties() : NodePropertyMap("") {}
+    };
+    AnimatorBase() : AnimatorNode(std::make_shared<NoProperties>(), nullptr) {}
+    std::shared_ptr<NodeOutput> outputNode() const override { return nullptr; }
+    void regenerateOutput(CGFloat) override {}
+};
+
+using Animator = Fake<AnimatorBase>;
 
 std::shared_ptr<Property> property(std::string label) {
     return std::make_shared<Property>(std::move(label));
@@ -81,6 +93,15 @@ TEST(KeypathSearchable, AllKeypathsListsNodePropertiesThenChildren) {
     auto a = node("A", {{"P", property("A.P")}, {"Q", property("A.Q")}}, {b});
     EXPECT_EQ(a->allKeypaths(), (Labels{"A", "A.P", "A.Q", "A.B", "A.B.C"}));
     EXPECT_EQ(b->allKeypaths(AnimationKeypath("Root.x")), (Labels{"Root.x.B", "Root.x.B.C"}));
+}
+
+// Listings follow the node's own order, the same on every run, not the order of the names.
+TEST(KeypathSearchable, PropertiesListInTheNodesOrder) {
+    auto a = node("A", {{"Size", property("A.Size")}, {"Position", property("A.Position")}});
+    EXPECT_EQ(a->allKeypaths(), (Labels{"A", "A.Size", "A.Position"}));
+    KeypathSearchable::Properties properties{{"Size", property("first")}};
+    EXPECT_FALSE(properties.emplace("Size", property("second")));
+    EXPECT_EQ(static_cast<const Property&>(*properties.find("Size")->second).label, "first");
 }
 
 // Layer { Color, Group 1 { Color, Fill 1 { Color } }, Fill 2 { Color } }
