@@ -262,7 +262,7 @@ std::vector<CTTypesetter::Break> CTTypesetter::breakLines(std::size_t start, std
                 if (j > i && cluster.breakBefore) {
                     lastBreak = j;
                 }
-                if (j > i && !cluster.whitespace && x + cluster.advance > width) {
+                if (j > i && !cluster.whitespace && x + cluster.advance > width + kCTLayoutTolerance) {
                     break;
                 }
                 x += cluster.advance;
