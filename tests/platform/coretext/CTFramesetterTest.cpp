@@ -236,6 +236,24 @@ TEST(CTFramesetter, PlacesLineOriginsFromTheTopOfThePath) {
     EXPECT_EQ(frame(setter, {0, 0, size.width, size.height})->lines().size(), 3u);
 }
 
+TEST(CTFramesetter, AFrameOfTheSuggestedSizeKeepsTheSuggestedLines) {
+    NSAttributes tracked = attributes(liberation(13));
+    tracked[std::string(NSKernAttributeName)] = CGFloat(0.1);
+    for (const char* text : {"Hello world, this is fine", "AVAVA WAVE, Tavelo; x", "one two\nthree four five"}) {
+        for (const NSAttributes& with : {attributes(liberation(13)), attributes(dejaVu(7.3)), tracked}) {
+            CTFramesetterRef setter = framesetter(text, with);
+            CGSize size = CTFramesetterSuggestFrameSizeWithConstraints(setter, {0, 0}, {kUnlimited, kUnlimited});
+            // The path's box is computed from its corners, which may round its size.
+            for (CGPoint origin : {CGPoint{0, 0}, CGPoint{0.1, 0.3}, CGPoint{-7.7, 1e3 / 3}}) {
+                CTFrameRef laidOut = frame(setter, {origin.x, origin.y, size.width, size.height});
+                EXPECT_EQ(laidOut->lines().size(),
+                          std::string_view(text).find('\n') == std::string_view::npos ? 1u : 2u)
+                    << text << " at " << origin.x << "," << origin.y;
+            }
+        }
+    }
+}
+
 TEST(CTFramesetter, TrackingFollowsEveryCharacterAndTurnsKerningOff) {
     NSAttributes plain = attributes(liberation());
     NSAttributes unkerned = plain;
