@@ -169,29 +169,32 @@ CTFont::CTFont(std::string postScriptName, std::string familyName, CGFloat size,
       _faceIndex(faceIndex),
       _face(CTFontFace::shared(_filePath, _faceIndex)) {}
 
+CGFloat CTFont::scale() const noexcept {
+    return _face ? _size / _face->unitsPerEm() : 0;
+}
+
 CGAffineTransform CTFont::unitsToPoints() const noexcept {
-    CGFloat scale = _face ? _size / _face->unitsPerEm() : 0;
-    return CGAffineTransform::scale(scale, scale);
+    return CGAffineTransform::scale(scale(), scale());
 }
 
 CGFloat CTFont::ascent() const noexcept {
-    return _face ? _face->ascent() * unitsToPoints().a : 0;
+    return _face ? _face->ascent() * scale() : 0;
 }
 
 CGFloat CTFont::descent() const noexcept {
-    return _face ? _face->descent() * unitsToPoints().a : 0;
+    return _face ? _face->descent() * scale() : 0;
 }
 
 CGFloat CTFont::leading() const noexcept {
-    return _face ? _face->leading() * unitsToPoints().a : 0;
+    return _face ? _face->leading() * scale() : 0;
 }
 
 CGFloat CTFont::capHeight() const noexcept {
-    return _face ? _face->capHeight() * unitsToPoints().a : 0;
+    return _face ? _face->capHeight() * scale() : 0;
 }
 
 CGFloat CTFont::xHeight() const noexcept {
-    return _face ? _face->xHeight() * unitsToPoints().a : 0;
+    return _face ? _face->xHeight() * scale() : 0;
 }
 
 unsigned CTFont::unitsPerEm() const noexcept {
@@ -203,7 +206,7 @@ CGGlyph CTFont::glyph(char32_t codePoint) const noexcept {
 }
 
 CGSize CTFont::advance(CGGlyph glyph) const noexcept {
-    return _face ? CGSize{_face->advance(glyph) * unitsToPoints().a, 0} : CGSize{};
+    return _face ? CGSize{_face->advance(glyph) * scale(), 0} : CGSize{};
 }
 
 CGPathRef CTFont::path(CGGlyph glyph, const CGAffineTransform& transform) const {

@@ -46,6 +46,9 @@ public:
     CGAffineTransform unitsToPoints() const noexcept;
 
 private:
+    // Points per font unit; 0 without a face.
+    CGFloat scale() const noexcept;
+
     std::string _postScriptName;
     std::string _familyName;
     CGFloat _size;

@@ -8,10 +8,6 @@ namespace tavelo {
 
 namespace {
 
-// Lines whose bottom lies this little below the box still fit: sums of the same heights differ
-// in their last bits.
-constexpr CGFloat kFitTolerance = 1e-6;
-
 CGFloat finiteOrZero(CGFloat value) {
     return std::isfinite(value) ? value : 0;
 }
@@ -54,7 +50,7 @@ CTFramesetter::Layout CTFramesetter::layout(CFRange range, CGSize box) const {
         const NSParagraphStyle& style = _typesetter.paragraphStyle(lineBreak);
         CTLineRef line = _typesetter.line(lineBreak);
         const CGFloat lineHeightValue = lineHeight(*line, style);
-        if (top + lineHeightValue > height + kFitTolerance) {
+        if (top + lineHeightValue > height + kCTLayoutTolerance) {
             break;
         }
         const CGFloat ink = line->width - line->trailingWhitespaceWidth;

@@ -173,7 +173,7 @@ void CTTypesetter::shapeSegment(Paragraph& paragraph, std::size_t start, std::si
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
-    const CGFloat scale = font->unitsToPoints().a;
+    const CGFloat scale = font->size() / face->unitsPerEm();
     run.glyphs.reserve(count);
     run.offsets.reserve(count);
     run.advances.reserve(count);
@@ -262,7 +262,7 @@ std::vector<CTTypesetter::Break> CTTypesetter::breakLines(std::size_t start, std
                 if (j > i && cluster.breakBefore) {
                     lastBreak = j;
                 }
-                if (j > i && !cluster.whitespace && x + cluster.advance > width) {
+                if (j > i && !cluster.whitespace && x + cluster.advance > width + kCTLayoutTolerance) {
                     break;
                 }
                 x += cluster.advance;

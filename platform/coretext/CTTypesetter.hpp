@@ -8,6 +8,10 @@
 
 namespace tavelo {
 
+// Widths and heights within this of the space they must fit in still fit: sums of the same
+// advances or heights, taken in another order, differ in their last bits.
+inline constexpr CGFloat kCTLayoutTolerance = 1e-6;
+
 // Shapes an attributed string once and breaks it into lines on demand.
 //
 // The text is cut into paragraphs at "\r\n", "\r", "\n", U+0085, U+2028 and U+2029; a separator

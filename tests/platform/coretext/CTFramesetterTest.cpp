@@ -89,6 +89,10 @@ TEST(CTFramesetter, WrapsAtWordBoundaries) {
     const CTLine& first = *laidOut->lines()[0];
     EXPECT_GT(first.trailingWhitespaceWidth, 0);
     EXPECT_NEAR(first.width - first.trailingWhitespaceWidth, widthOf("Hello world,", with), 1e-9);
+
+    // Even when only the ink fits: white space never pushes a word to the next line.
+    CTFrameRef tight = frame(framesetter("Hello world,   this", with), {0, 0, widthOf("Hello world,", with) + 0.01, 100});
+    EXPECT_EQ(lineRanges(*tight), (std::vector<CFRange>{{0, 15}, {15, 4}}));
 }
 
 TEST(CTFramesetter, WordsWiderThanTheLineBreakBetweenCharacters) {
@@ -167,6 +171,8 @@ TEST(CTFramesetter, SuggestsTheSizeOfTheLines) {
     NSParagraphStyle overlapping; // as text with a line height of 0 asks: lines on one baseline
     overlapping.lineSpacing = -f;
     overlapping.maximumLineHeight = f;
+    NSParagraphStyle upwards; // the next line never starts above the one before
+    upwards.lineSpacing = -3 * f;
     NSParagraphStyle nonsense;
     nonsense.lineSpacing = std::numeric_limits<CGFloat>::quiet_NaN();
     nonsense.lineHeightMultiple = std::numeric_limits<CGFloat>::infinity();
@@ -179,6 +185,7 @@ TEST(CTFramesetter, SuggestsTheSizeOfTheLines) {
         {"a\nb", doubled, 4 * f},
         {"a\nb", capped, f},
         {"a\nb\nc", overlapping, f},
+        {"a\nb", upwards, f},
         {"a\nb", nonsense, 2 * f},
         {"", {}, 0},
     };
@@ -234,6 +241,24 @@ TEST(CTFramesetter, PlacesLineOriginsFromTheTopOfThePath) {
     CTFramesetterRef setter = framesetter("a\nb\nc", attributes(liberation()));
     CGSize size = CTFramesetterSuggestFrameSizeWithConstraints(setter, {0, 0}, {kUnlimited, kUnlimited});
     EXPECT_EQ(frame(setter, {0, 0, size.width, size.height})->lines().size(), 3u);
+}
+
+TEST(CTFramesetter, AFrameOfTheSuggestedSizeKeepsTheSuggestedLines) {
+    NSAttributes tracked = attributes(liberation(13));
+    tracked[std::string(NSKernAttributeName)] = CGFloat(0.1);
+    for (const char* text : {"Hello world, this is fine", "AVAVA WAVE, Tavelo; x", "one two\nthree four five"}) {
+        for (const NSAttributes& with : {attributes(liberation(13)), attributes(dejaVu(7.3)), tracked}) {
+            CTFramesetterRef setter = framesetter(text, with);
+            CGSize size = CTFramesetterSuggestFrameSizeWithConstraints(setter, {0, 0}, {kUnlimited, kUnlimited});
+            // The path's box is computed from its corners, which may round its size.
+            for (CGPoint origin : {CGPoint{0, 0}, CGPoint{0.1, 0.3}, CGPoint{-7.7, 1e3 / 3}}) {
+                CTFrameRef laidOut = frame(setter, {origin.x, origin.y, size.width, size.height});
+                EXPECT_EQ(laidOut->lines().size(),
+                          std::string_view(text).find('\n') == std::string_view::npos ? 1u : 2u)
+                    << text << " at " << origin.x << "," << origin.y;
+            }
+        }
+    }
 }
 
 TEST(CTFramesetter, TrackingFollowsEveryCharacterAndTurnsKerningOff) {
@@ -292,6 +317,12 @@ TEST(CTFramesetter, BadInputGivesDefinedLayouts) {
                                                   CGPath::make({0, 0, 500, 100}));
     ASSERT_EQ(laidOut->lines().size(), 1u);
     EXPECT_EQ(glyphCount(*laidOut->lines()[0]), 4u);
+    // Liberation Sans has no U+FFFD: a fallback font draws it, no glyph is the missing glyph.
+    for (const CTRun& run : laidOut->lines()[0]->glyphRuns) {
+        for (CGGlyph glyph : run.glyphs) {
+            EXPECT_NE(glyph, 0) << run.font->filePath();
+        }
+    }
 
     CTFramesetterRef setter = framesetter("some text", with);
     const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
