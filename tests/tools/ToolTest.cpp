@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,20 +122,28 @@ private:
     std::filesystem::path path_;
 };
 
-// Writes `text` into a named pipe from another thread, as a shell pipeline would.
+// Writes `text` (less than a pipe's buffer) into a named pipe from another thread, as a shell
+// pipeline would.
 class PipeWriter {
 public:
-    PipeWriter(const std::filesystem::path& path, std::string text) {
+    PipeWriter(const std::filesystem::path& path, std::string text) : path_(path) {
         if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
         thread_ = std::thread([path, text = std::move(text)] { std::ofstream(path, std::ios::binary) << text; });
     }
-    ~PipeWriter() { thread_.join(); }
+    // Opens the pipe once more, so that a writer still waiting for a reader (the code under test
+    // never opened it) finishes instead of hanging the test.
+    ~PipeWriter() {
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        thread_.join();
+        if (reader >= 0) ::close(reader);
+    }
 
 private:
+    std::filesystem::path path_;
     std::thread thread_;
 };
 
-TEST(Input, ReadsPipesInChunks) {
+TEST(Input, ReadsNamedPipes) {
     const TemporaryFolder folder;
     const std::filesystem::path pipe = folder.path() / "document";
     const PipeWriter writer(pipe, readFixture("shapes.json"));
@@ -156,7 +165,8 @@ TEST(Input, StreamsAreRefusedPastTheLimit) {
 
     const TemporaryFolder folder;
     const std::filesystem::path pipe = folder.path() / "document";
-    const PipeWriter writer(pipe, text);
+    // At most PIPE_BUF bytes: written at once, so that the reader's early close cannot break the write.
+    const PipeWriter writer(pipe, std::string(1000, ' '));
     std::istringstream none;
     problem.clear();
     EXPECT_FALSE(readInput(pipe.native(), none, 100, problem));

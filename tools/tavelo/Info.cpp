@@ -361,7 +361,7 @@ int info(std::span<const std::string_view> arguments, std::ostream& out, std::os
             problem = {"JSONParseError", error.reason(), {}, {}, {}, error.offset()};
         } catch (const InitializableError& error) {
             problem = {"InitializableError", "invalid input", std::string(error.file()), error.line(),
-                       keyedCodingPath(*text), {}};
+                       strategy == DecodingStrategy::dictionaryBased ? keyedCodingPath(*text) : std::nullopt, {}};
         } catch (const DecodingError& error) {
             problem = {"DecodingError", error.context().debugDescription, {}, {}, describe(error.context().codingPath), {}};
         }
