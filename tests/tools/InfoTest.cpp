@@ -116,6 +116,17 @@ TEST(Info, ReportsWhereDecodingFails) {
     EXPECT_EQ(run({fixture("no-such-file.json")}).status, 1);
 }
 
+// Whole numbers beyond 64 bits are written as digits, which read back as the same doubles.
+TEST(Info, WideNumbersReadBack) {
+    const TemporaryDocument document("{\"v\": \"5\", \"ip\": 0, \"op\": 18446744073709551616, \"fr\": 30, "
+                                     "\"w\": 18446744073709551616.5, \"h\": 1, \"layers\": []}");
+    const Outcome result = run({document.path(), "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const JSONDocument summary = JSONDocument::parse(result.out);
+    EXPECT_EQ(summary.root()["width"].doubleValue(), 18446744073709551616.0);
+    EXPECT_EQ(summary.root()["endFrame"].doubleValue(), 18446744073709551616.0);
+}
+
 // Embedded images that the image providers could not show are named in the summary.
 TEST(Info, ReportsUnreadableEmbeddedImages) {
     const std::vector<std::uint8_t> png = CGImage::make(2, 1, 8, std::vector<std::uint8_t>(8, 200))->pngData();
