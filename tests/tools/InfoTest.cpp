@@ -131,6 +131,10 @@ TEST(Info, WideNumbersReadBack) {
 TEST(Info, ReportsUnreadableEmbeddedImages) {
     const std::vector<std::uint8_t> png = CGImage::make(2, 1, 8, std::vector<std::uint8_t>(8, 200))->pngData();
     const std::string prefix = "data:image/png;base64,";
+    // A base64 payload with an escaped first letter ("i" is %69), which only loading the URL reads.
+    const std::string encoded = base64Encode(png);
+    ASSERT_EQ(encoded[0], 'i');
+    const std::string escaped = "%69" + encoded.substr(1);
     const struct {
         const char* id;
         std::string name;
@@ -138,6 +142,7 @@ TEST(Info, ReportsUnreadableEmbeddedImages) {
     } cases[] = {
         {"file", "img_0.png", ""},
         {"good", prefix + base64Encode(png), ""},
+        {"escaped", prefix + escaped, ""},
         {"characters", prefix + "iVBO RwAA", "data URL does not decode"},
         {"padding", prefix + "iVBORw", "data URL does not decode"},
         {"empty", prefix, "data URL does not hold a readable image: image data is neither PNG nor JPEG (at byte 0)"},
@@ -156,7 +161,7 @@ TEST(Info, ReportsUnreadableEmbeddedImages) {
     const JSONDocument summary = JSONDocument::parse(json.out);
     const JSONValue root = summary.root()["assets"];
     EXPECT_EQ(root["images"].uint64Value(), std::size(cases));
-    EXPECT_EQ(root["embeddedImages"].uint64Value(), 1u);
+    EXPECT_EQ(root["embeddedImages"].uint64Value(), 2u);
     std::map<std::string, std::string> reported;
     for (const JSONValue image : root["unreadableImages"].elements()) {
         reported[std::string(*image["id"].stringValue())] = std::string(*image["problem"].stringValue());
