@@ -3,10 +3,12 @@
 // Cubic Bézier curves evaluated the long way (Bernstein polynomials, dense chords), as a
 // reference for the library's own curve code.
 #include "platform/coregraphics/CGGeometry.hpp"
+#include "tavelo/core/BezierPath.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace tavelo::test {
 
@@ -62,5 +64,16 @@ struct Cubic {
         return distance((low + high) / 2);
     }
 };
+
+// The cubics between consecutive elements of a path.
+inline std::vector<Cubic> segments(const BezierPath& path) {
+    std::vector<Cubic> cubics;
+    for (std::size_t k = 1; k < path.elements().size(); ++k) {
+        const CurveVertex& a = path.elements()[k - 1].vertex;
+        const CurveVertex& b = path.elements()[k].vertex;
+        cubics.push_back({a.point, a.outTangent, b.inTangent, b.point});
+    }
+    return cubics;
+}
 
 } // namespace tavelo::test

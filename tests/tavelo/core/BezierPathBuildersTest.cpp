@@ -26,21 +26,10 @@ std::vector<CurveVertex> vertices(const BezierPath& path) {
 
 CGFloat distanceFrom(CGPoint p, CGPoint center) { return std::hypot(p.x - center.x, p.y - center.y); }
 
-// The cubics between consecutive elements of a path.
-std::vector<test::Cubic> segments(const BezierPath& path) {
-    std::vector<test::Cubic> cubics;
-    for (std::size_t k = 1; k < path.elements().size(); ++k) {
-        const CurveVertex& a = path.elements()[k - 1].vertex;
-        const CurveVertex& b = path.elements()[k].vertex;
-        cubics.push_back({a.point, a.outTangent, b.inTangent, b.point});
-    }
-    return cubics;
-}
-
 // Every element carries the length of the curve that arrives at it (measured in 25 chords, a
 // little short of the arc), and the path the sum.
 void expectMeasured(const BezierPath& path) {
-    const std::vector<test::Cubic> cubics = segments(path);
+    const std::vector<test::Cubic> cubics = test::segments(path);
     CGFloat sum = 0;
     for (std::size_t k = 0; k < cubics.size(); ++k) {
         const CGFloat arc = cubics[k].lengthTo(1);
@@ -72,7 +61,7 @@ TEST(Ellipse, FollowsTheTrueEllipse) {
     for (const PathDirection direction : {PathDirection::clockwise, PathDirection::counterClockwise}) {
         SCOPED_TRACE(direction == PathDirection::clockwise ? "clockwise" : "counter-clockwise");
         const BezierPath path = BezierPath::ellipse({2 * a, 2 * b}, centre, direction);
-        const std::vector<test::Cubic> quarters = segments(path);
+        const std::vector<test::Cubic> quarters = test::segments(path);
         ASSERT_EQ(quarters.size(), 4u);
         for (std::size_t k = 0; k < 4; ++k) {
             for (int i = 0; i <= 16; ++i) {
@@ -103,7 +92,7 @@ TEST(Rectangle, RoundedCornersAreQuarterCircles) {
     for (const PathDirection direction : {PathDirection::clockwise, PathDirection::counterClockwise}) {
         SCOPED_TRACE(direction == PathDirection::clockwise ? "clockwise" : "counter-clockwise");
         const BezierPath path = BezierPath::rectangle(centre, {80, 40}, radius, direction);
-        const std::vector<test::Cubic> pieces = segments(path);
+        const std::vector<test::Cubic> pieces = test::segments(path);
         ASSERT_EQ(pieces.size(), 8u);
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             for (int i = 0; i <= 16; ++i) {

@@ -265,17 +265,6 @@ TEST(BezierPathTrim, WholeEmptyAndWrappedRanges) {
     EXPECT_EQ(path.trim(0, 20, -10).size(), 2u);
 }
 
-// The cubics between consecutive elements of a path.
-std::vector<test::Cubic> segments(const BezierPath& path) {
-    std::vector<test::Cubic> cubics;
-    for (std::size_t k = 1; k < path.elements().size(); ++k) {
-        const CurveVertex& a = path.elements()[k - 1].vertex;
-        const CurveVertex& b = path.elements()[k].vertex;
-        cubics.push_back({a.point, a.outTangent, b.inTangent, b.point});
-    }
-    return cubics;
-}
-
 BezierPath pathThrough(std::initializer_list<CurveVertex> vertices) {
     BezierPath path;
     for (const CurveVertex& vertex : vertices) path.addVertex(vertex);
@@ -316,13 +305,13 @@ TEST(BezierPathTrim, CurvedTrimsStayOnTheCurve) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CGFloat length = c.path.length();
-        const std::vector<test::Cubic> original = segments(c.path);
+        const std::vector<test::Cubic> original = test::segments(c.path);
         const std::vector<BezierPath> pieces = c.path.trim(c.from * length, c.to * length, c.offset * length);
         ASSERT_EQ(pieces.size(), c.pieces);
         CGFloat trimmed = 0;
         for (const BezierPath& piece : pieces) {
             trimmed += piece.length();
-            for (const test::Cubic& cubic : segments(piece)) {
+            for (const test::Cubic& cubic : test::segments(piece)) {
                 for (int i = 0; i <= 8; ++i) {
                     const CGPoint p = cubic.at(i / 8.0);
                     CGFloat nearest = INFINITY;
