@@ -151,9 +151,9 @@ bool fitsInDouble(std::string_view literal) noexcept {
 
 // Reads a document by the grammar, value after value, as the parser's second stage does, to find
 // the first byte where it goes wrong; on the way it notes the integer literals beyond 64 bits.
-class Scanner {
+class FaultFinder {
 public:
-    Scanner(std::string_view text, std::size_t maxDepth) : text_(text), maxDepth_(maxDepth) {}
+    FaultFinder(std::string_view text, std::size_t maxDepth) : text_(text), maxDepth_(maxDepth) {}
 
     // The offset of the first fault, or none for a well-formed document.
     std::optional<std::size_t> firstFault();
@@ -178,7 +178,7 @@ private:
 
 // A string at pos_; fails at its opening quote when it never closes, at the backslash of an
 // invalid escape (unpaired surrogates included) and at a control character.
-bool Scanner::string() noexcept {
+bool FaultFinder::string() noexcept {
     const std::size_t open = pos_++;
     const auto escapedUnit = [this](std::size_t at) -> std::optional<unsigned> {
         if (at + 6 > text_.size() || text_[at] != '\\' || text_[at + 1] != 'u') return std::nullopt;
@@ -222,7 +222,7 @@ bool Scanner::string() noexcept {
 
 // A number at pos_; fails at its first byte when it breaks the grammar, is not followed by a
 // separator, or lies beyond the range of a double.
-bool Scanner::number() {
+bool FaultFinder::number() {
     const std::size_t start = pos_;
     const std::size_t n = text_.size();
     if (text_[pos_] == '-') ++pos_;
@@ -276,7 +276,7 @@ bool Scanner::number() {
     return true;
 }
 
-bool Scanner::literal() noexcept {
+bool FaultFinder::literal() noexcept {
     for (const std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
         if (text_.substr(pos_, word.size()) == word && endsToken(text_, pos_ + word.size())) {
             pos_ += word.size();
@@ -286,7 +286,7 @@ bool Scanner::literal() noexcept {
     return false;
 }
 
-bool Scanner::member() noexcept {
+bool FaultFinder::member() noexcept {
     if (pos_ == text_.size() || text_[pos_] != '"' || !string()) return false;
     skipWhitespace();
     if (pos_ == text_.size() || text_[pos_] != ':') return false;
@@ -295,7 +295,7 @@ bool Scanner::member() noexcept {
     return true;
 }
 
-std::optional<std::size_t> Scanner::firstFault() {
+std::optional<std::size_t> FaultFinder::firstFault() {
     const auto closing = [](char opening) { return opening == '[' ? ']' : '}'; };
     // The open arrays and objects, innermost last.
     std::vector<char> open;
@@ -361,7 +361,7 @@ std::size_t offsetOf(simdjson::error_code code, std::string_view text, std::size
         const auto offset = code == simdjson::UNCLOSED_STRING ? faults.unclosed : faults.unescapedControl;
         if (offset) return *offset;
     }
-    return Scanner(text, maxDepth).firstFault().value_or(text.size());
+    return FaultFinder(text, maxDepth).firstFault().value_or(text.size());
 }
 
 // Each thread parses into one reused parser and document, sized for the largest input it has
@@ -454,7 +454,7 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         // The parser refuses integer literals beyond 64 bits; written with a fraction they read
         // as the doubles they stand for.
-        Scanner scanner(text, limits.maxDepth);
+        FaultFinder scanner(text, limits.maxDepth);
         (void)scanner.firstFault();
         if (!scanner.wideIntegerEnds().empty()) {
             widened = withFractions(text, scanner.wideIntegerEnds());

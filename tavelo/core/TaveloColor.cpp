@@ -1,12 +1,15 @@
 #include "tavelo/core/TaveloColor.hpp"
 
+#include "tavelo/core/Graphemes.hpp"
 #include "tavelo/decoding/AnyInitializable.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
 
+#include "platform/foundation/Scanner.hpp"
+#include "platform/foundation/StringHelpers.hpp"
 #include "platform/uikit/UIColor.hpp"
 
-#include <cctype>
 #include <cstdint>
+#include <string>
 
 namespace tavelo {
 
@@ -28,14 +31,6 @@ void normalize(TaveloColor& color) noexcept {
         color.g /= 255;
         color.b /= 255;
     }
-}
-
-bool isSpace(char c) noexcept { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-int hexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -101,25 +96,13 @@ TaveloColor taveloColorValue(const UIColor& color) {
 }
 
 HexColorComponents hexColorComponents(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = uppercasedCharacters(trimmingWhitespaceAndNewlines(text));
     std::string_view hex = upper;
     if (hex.starts_with('#')) hex.remove_prefix(1);
-    // Six characters, not bytes: a UTF-8 continuation byte does not start a character.
-    std::size_t characters = 0;
-    for (char c : hex) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (characters != 6) return {};
-    // A hexadecimal scan: an optional "0X", then the digits up to the first non-digit; a text
-    // that does not scan reads as 0.
-    if (hex.starts_with("0X") && hex.size() > 2 && hexDigit(hex[2]) >= 0) hex.remove_prefix(2);
+    if (characterCount(hex) != 6) return {};
+    // Whether the scan succeeds does not matter: a text that does not scan reads as 0.
     std::uint64_t value = 0;
-    for (char c : hex) {
-        const int digit = hexDigit(c);
-        if (digit < 0) break;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-    }
+    (void)Scanner(hex).scanHexLongLong(value);
     return {static_cast<double>((value >> 16) & 0xFF) / 255, static_cast<double>((value >> 8) & 0xFF) / 255,
             static_cast<double>(value & 0xFF) / 255};
 }

@@ -58,7 +58,8 @@ struct HexColorComponents {
 };
 
 // A solid layer's colour text ("#ff8000") as red, green and blue fractions; text that is not six
-// characters long after trimming and dropping a leading "#" gives black.
+// characters long after trimming white space, upper-casing and dropping a leading "#" gives
+// black, and so does text whose scan finds no hexadecimal digits.
 HexColorComponents hexColorComponents(std::string_view text);
 
 } // namespace tavelo

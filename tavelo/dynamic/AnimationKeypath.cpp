@@ -1,12 +1,6 @@
 #include "tavelo/dynamic/AnimationKeypath.hpp"
 
-#include <unicode/brkiter.h>
-#include <unicode/utext.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <stdexcept>
+#include "tavelo/core/Graphemes.hpp"
 
 namespace tavelo {
 
@@ -14,82 +8,6 @@ namespace {
 
 constexpr std::string_view anyLevel = "*";
 constexpr std::string_view anyLevels = "**";
-
-// One grapheme iterator per thread: creating one loads ICU's rules, far dearer than a match.
-icu::BreakIterator* graphemeIterator() {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return iterator.get();
-}
-
-// Walks the grapheme boundaries of a UTF-8 text; invalid bytes count as one character each.
-class Graphemes {
-public:
-    explicit Graphemes(std::string_view text) : _iterator(graphemeIterator()) {
-        UErrorCode status = U_ZERO_ERROR;
-        utext_openUTF8(&_text, text.data(), static_cast<int64_t>(text.size()), &status);
-        if (_iterator == nullptr || U_FAILURE(status)) {
-            throw std::runtime_error("ICU grapheme breaking is unavailable");
-        }
-        _iterator->setText(&_text, status);
-    }
-    ~Graphemes() { utext_close(&_text); }
-    Graphemes(const Graphemes&) = delete;
-    Graphemes& operator=(const Graphemes&) = delete;
-
-    std::size_t count() {
-        std::size_t n = 0;
-        _iterator->first();
-        while (_iterator->next() != icu::BreakIterator::DONE) {
-            ++n;
-        }
-        return n;
-    }
-
-    // The byte offset after the first `n` characters, or nothing when there are fewer.
-    std::optional<std::size_t> offsetAfterFirst(std::size_t n) {
-        int32_t offset = _iterator->first();
-        for (std::size_t i = 0; i < n; ++i) {
-            offset = _iterator->next();
-            if (offset == icu::BreakIterator::DONE) {
-                return std::nullopt;
-            }
-        }
-        return static_cast<std::size_t>(offset);
-    }
-
-    // The byte offset before the last `n` characters, or nothing when there are fewer.
-    std::optional<std::size_t> offsetBeforeLast(std::size_t n) {
-        int32_t offset = _iterator->last();
-        for (std::size_t i = 0; i < n; ++i) {
-            offset = _iterator->previous();
-            if (offset == icu::BreakIterator::DONE) {
-                return std::nullopt;
-            }
-        }
-        return static_cast<std::size_t>(offset);
-    }
-
-private:
-    icu::BreakIterator* _iterator;
-    UText _text = UTEXT_INITIALIZER;
-};
-
-std::size_t graphemeCount(std::string_view text) {
-    return Graphemes(text).count();
-}
-
-// Text in which every byte is a character of its own: ASCII without a carriage return (which
-// joins a following line feed). Most layer names are such text and skip ICU.
-bool oneByteCharacters(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '\r';
-    });
-}
 
 } // namespace
 
@@ -166,14 +84,14 @@ bool matchesKeypathKey(std::string_view key, std::string_view name) {
     }
     // The counts come first: every Graphemes shares the thread's one iterator.
     if (!prefix.empty()) {
-        std::size_t count = graphemeCount(prefix);
+        std::size_t count = characterCount(prefix);
         std::optional<std::size_t> end = Graphemes(name).offsetAfterFirst(count);
         if (!end || name.substr(0, *end) != prefix) {
             return false;
         }
     }
     if (!suffix.empty()) {
-        std::size_t count = graphemeCount(suffix);
+        std::size_t count = characterCount(suffix);
         std::optional<std::size_t> start = Graphemes(name).offsetBeforeLast(count);
         if (!start || name.substr(*start) != suffix) {
             return false;

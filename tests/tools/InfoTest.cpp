@@ -119,10 +119,25 @@ TEST(Info, ReportsWhereDecodingFails) {
     EXPECT_EQ(run({fixture("no-such-file.json")}).status, 1);
 }
 
+// Whole numbers beyond 64 bits are written as digits, which read back as the same doubles.
+TEST(Info, WideNumbersReadBack) {
+    const TemporaryDocument document("{\"v\": \"5\", \"ip\": 0, \"op\": 18446744073709551616, \"fr\": 30, "
+                                     "\"w\": 18446744073709551616.5, \"h\": 1, \"layers\": []}");
+    const Outcome result = run({document.path(), "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const JSONDocument summary = JSONDocument::parse(result.out);
+    EXPECT_EQ(summary.root()["width"].doubleValue(), 18446744073709551616.0);
+    EXPECT_EQ(summary.root()["endFrame"].doubleValue(), 18446744073709551616.0);
+}
+
 // Embedded images that the image providers could not show are named in the summary.
 TEST(Info, ReportsUnreadableEmbeddedImages) {
     const std::vector<std::uint8_t> png = CGImage::make(2, 1, 8, std::vector<std::uint8_t>(8, 200))->pngData();
     const std::string prefix = "data:image/png;base64,";
+    // A base64 payload with an escaped first letter ("i" is %69), which only loading the URL reads.
+    const std::string encoded = base64Encode(png);
+    ASSERT_EQ(encoded[0], 'i');
+    const std::string escaped = "%69" + encoded.substr(1);
     const struct {
         const char* id;
         std::string name;
@@ -130,6 +145,7 @@ TEST(Info, ReportsUnreadableEmbeddedImages) {
     } cases[] = {
         {"file", "img_0.png", ""},
         {"good", prefix + base64Encode(png), ""},
+        {"escaped", prefix + escaped, ""},
         {"characters", prefix + "iVBO RwAA", "data URL does not decode"},
         {"padding", prefix + "iVBORw", "data URL does not decode"},
         {"empty", prefix, "data URL does not hold a readable image: image data is neither PNG nor JPEG (at byte 0)"},
@@ -148,7 +164,7 @@ TEST(Info, ReportsUnreadableEmbeddedImages) {
     const JSONDocument summary = JSONDocument::parse(json.out);
     const JSONValue root = summary.root()["assets"];
     EXPECT_EQ(root["images"].uint64Value(), std::size(cases));
-    EXPECT_EQ(root["embeddedImages"].uint64Value(), 1u);
+    EXPECT_EQ(root["embeddedImages"].uint64Value(), 2u);
     std::map<std::string, std::string> reported;
     for (const JSONValue image : root["unreadableImages"].elements()) {
         reported[std::string(*image["id"].stringValue())] = std::string(*image["problem"].stringValue());

@@ -105,9 +105,12 @@ struct UnreadableImage {
     }
 };
 
-// Why an embedded image would not show, as the image providers read it; none when it would.
+// Why an embedded image would not show, as the image providers read it; none when it would. The
+// bundle provider decodes a base64 payload in place; the file provider loads the URL, which also
+// reads percent-escaped payloads.
 std::optional<std::string> embeddedImageProblem(std::string_view name) {
-    const std::optional<Data> data = dataFromDataURLString(name);
+    std::optional<Data> data = dataFromDataURLString(name);
+    if (!data) data = dataFromDataURLString(name, DataURLReadingOptions::alwaysLoadURL);
     if (!data) return "data URL does not decode";
     try {
         (void)CGImage::decode(*data);

@@ -1,9 +1,13 @@
 #include "tavelo/core/BezierPath.hpp"
 
+#include "support/CubicReference.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace tavelo {
@@ -22,13 +26,15 @@ std::vector<CurveVertex> vertices(const BezierPath& path) {
 
 CGFloat distanceFrom(CGPoint p, CGPoint center) { return std::hypot(p.x - center.x, p.y - center.y); }
 
-// Sums of the measured element lengths.
+// Every element carries the length of the curve that arrives at it (measured in 25 chords, a
+// little short of the arc), and the path the sum.
 void expectMeasured(const BezierPath& path) {
+    const std::vector<test::Cubic> cubics = test::segments(path);
     CGFloat sum = 0;
-    for (std::size_t k = 1; k < path.elements().size(); ++k) {
-        const CGFloat length = path.elements()[k - 1].vertex.curveLength(path.elements()[k].vertex, kCurveLengthSamples);
-        EXPECT_EQ(path.elements()[k].length, length);
-        sum += length;
+    for (std::size_t k = 0; k < cubics.size(); ++k) {
+        const CGFloat arc = cubics[k].lengthTo(1);
+        EXPECT_NEAR(path.elements()[k + 1].length, arc, 1e-3 * arc + 1e-9) << k;
+        sum += path.elements()[k + 1].length;
     }
     EXPECT_NEAR(path.length(), sum, 1e-9);
 }
@@ -45,6 +51,58 @@ TEST(Ellipse, VertexOrderAndDirection) {
     const BezierPath ccw = BezierPath::ellipse({100, 50}, {0, 0}, PathDirection::counterClockwise);
     expectNear(ccw.elements()[1].vertex.point, {-50, 0});
     EXPECT_EQ(BezierPath::ellipse({100, 50}, {0, 0}, PathDirection::userSetClockwise), cw);
+}
+
+// A cubic quarter of a circle strays from the circle by less than 0.03 % of the radius; an ellipse
+// is a circle stretched along its axes.
+TEST(Ellipse, FollowsTheTrueEllipse) {
+    const CGPoint centre{10, 20};
+    const CGFloat a = 50, b = 25;
+    for (const PathDirection direction : {PathDirection::clockwise, PathDirection::counterClockwise}) {
+        SCOPED_TRACE(direction == PathDirection::clockwise ? "clockwise" : "counter-clockwise");
+        const BezierPath path = BezierPath::ellipse({2 * a, 2 * b}, centre, direction);
+        const std::vector<test::Cubic> quarters = test::segments(path);
+        ASSERT_EQ(quarters.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            for (int i = 0; i <= 16; ++i) {
+                const CGPoint p = quarters[k].at(i / 16.0);
+                const CGFloat x = (p.x - centre.x) / a, y = (p.y - centre.y) / b;
+                EXPECT_NEAR(std::hypot(x, y), 1, 3e-4) << k << " " << i;
+            }
+            // Each quarter is symmetric: its middle lies half-way round it, from the top,
+            // clockwise on screen (y grows downwards) through the right, or through the left.
+            const CGPoint middle = quarters[k].at(0.5);
+            const CGFloat degrees = std::atan2((middle.y - centre.y) / b, (middle.x - centre.x) / a) * 180 / std::numbers::pi;
+            const CGFloat expected = direction == PathDirection::clockwise ? -45.0 + 90.0 * k : -135.0 - 90.0 * k;
+            EXPECT_NEAR(std::remainder(degrees - expected, 360), 0, 1e-6) << k;
+        }
+    }
+}
+
+// Distance from p to the outline of a rectangle with rounded corners (negative inside).
+CGFloat roundedRectangleDistance(CGPoint p, CGPoint centre, CGSize half, CGFloat radius) {
+    const CGFloat qx = std::fabs(p.x - centre.x) - (half.width - radius);
+    const CGFloat qy = std::fabs(p.y - centre.y) - (half.height - radius);
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+TEST(Rectangle, RoundedCornersAreQuarterCircles) {
+    const CGPoint centre{5, -5};
+    const CGFloat radius = 12;
+    for (const PathDirection direction : {PathDirection::clockwise, PathDirection::counterClockwise}) {
+        SCOPED_TRACE(direction == PathDirection::clockwise ? "clockwise" : "counter-clockwise");
+        const BezierPath path = BezierPath::rectangle(centre, {80, 40}, radius, direction);
+        const std::vector<test::Cubic> pieces = test::segments(path);
+        ASSERT_EQ(pieces.size(), 8u);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            for (int i = 0; i <= 16; ++i) {
+                const CGPoint p = pieces[k].at(i / 16.0);
+                EXPECT_NEAR(roundedRectangleDistance(p, centre, {40, 20}, radius), 0, 3e-4 * radius) << k << " " << i;
+            }
+        }
+        // Four straight sides and four quarter circles, all the way round.
+        EXPECT_NEAR(path.length(), 2 * (80 + 40) - 8 * radius + 2 * std::numbers::pi * radius, 0.05);
+    }
 }
 
 TEST(Rectangle, SharpAndRoundedCorners) {
@@ -121,6 +179,85 @@ TEST(Star, AlternatesRadiiAndStartsAtThePartialRadius) {
     const BezierPath rounded = BezierPath::star(p, 20, 10, 50, 50, 5, 0, PathDirection::clockwise);
     const CurveVertex outer = rounded.elements()[2].vertex;
     EXPECT_NEAR(distanceFrom(outer.inTangent, outer.point), 20 * 0.5 * 0.47829, 1e-9);
+}
+
+void expectVertex(const CurveVertex& actual, const CurveVertex& expected) {
+    expectNear(actual.point, expected.point);
+    expectNear(actual.inTangent, expected.inTangent);
+    expectNear(actual.outTangent, expected.outTangent);
+}
+
+// The point at `radius` and `degrees` (0 pointing right, 90 down) about the origin.
+CGPoint polar(CGFloat radius, CGFloat degrees) {
+    const CGFloat angle = degrees * std::numbers::pi / 180;
+    return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+// A vertex of a rounded polystar with the handles `in` and `out` long, along the outline's
+// clockwise direction at that angle.
+CurveVertex roundedVertex(CGFloat radius, CGFloat degrees, CGFloat in, CGFloat out) {
+    const CGPoint p = polar(radius, degrees);
+    const CGPoint forward = polar(1, degrees + 90);
+    return {p, {p.x - in * forward.x, p.y - in * forward.y}, {p.x + out * forward.x, p.y + out * forward.y}};
+}
+
+// Roundness puts each vertex's handles along the outline's direction, a quarter of the radius
+// long at 100 %: clockwise on screen, the top vertex leaves to the right and the right vertex is
+// reached from above.
+TEST(Polygon, RoundnessTangentsFollowTheOutline) {
+    const BezierPath square = BezierPath::polygon({0, 0}, 4, 10, 100, 0, PathDirection::clockwise);
+    const CurveVertex expected[] = {
+        {{0, -10}, {0, -10}, {2.5, -10}},
+        {{10, 0}, {10, -2.5}, {10, 2.5}},
+        {{0, 10}, {2.5, 10}, {-2.5, 10}},
+        {{-10, 0}, {-10, 2.5}, {-10, -2.5}},
+        {{0, -10}, {-2.5, -10}, {0, -10}},
+    };
+    ASSERT_EQ(square.elements().size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        SCOPED_TRACE(k);
+        expectVertex(square.elements()[k].vertex, expected[k]);
+    }
+}
+
+TEST(Star, OuterAndInnerRoundnessTangents) {
+    // Outer handles 20 × 50 % × 0.47829 long, inner ones 10 × 30 % × 0.47829.
+    const CGFloat outer = 20 * 0.5 * 0.47829, inner = 10 * 0.3 * 0.47829;
+    const BezierPath star = BezierPath::star({0, 0}, 20, 10, 50, 30, 4, 0, PathDirection::clockwise);
+    ASSERT_EQ(star.elements().size(), 9u);
+    // From the top (-90 degrees) every 45 degrees, outer and inner in turn.
+    for (std::size_t k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const bool isOuter = k % 2 == 0;
+        const CGFloat handle = isOuter ? outer : inner;
+        CurveVertex vertex = roundedVertex(isOuter ? 20 : 10, -90 + 45.0 * k, handle, handle);
+        if (k == 0) vertex.inTangent = vertex.point;
+        if (k == 8) vertex.outTangent = vertex.point;
+        expectVertex(star.elements()[k].vertex, vertex);
+    }
+}
+
+// 4.5 points of 80 degrees: the outline starts and ends at a point between the radii (15, for
+// half a point), 20 degrees round from where a whole point would be, and the handles that meet
+// there are cut to half.
+TEST(Star, PartialPointScalesItsHandles) {
+    const CGFloat outer = 20 * 0.5 * 0.47829, inner = 10 * 0.3 * 0.47829;
+    const BezierPath star = BezierPath::star({0, 0}, 20, 10, 50, 30, 4.5, 0, PathDirection::clockwise);
+    ASSERT_EQ(star.elements().size(), 11u);
+    const std::vector<CurveVertex> v = vertices(star);
+    CurveVertex first = roundedVertex(15, -70, 0, outer * 0.5);
+    first.inTangent = first.point;
+    expectVertex(v[0], first);
+    // Then inner and outer points every 40 degrees from -50, the last one 20 degrees on.
+    for (std::size_t k = 1; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        const bool isInner = k % 2 == 1;
+        const CGFloat handle = isInner ? inner : outer;
+        expectVertex(v[k], roundedVertex(isInner ? 10 : 20, -50 + 40.0 * (k - 1), handle, handle));
+    }
+    CurveVertex last = roundedVertex(15, 290, outer * 0.5, 0);
+    last.outTangent = last.point;
+    expectVertex(v[10], last);
 }
 
 TEST(Polystar, DocumentPointCountsAreBounded) {

@@ -2,14 +2,19 @@
 #include "tavelo/core/CompoundBezierPath.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
 
+#include "support/CubicReference.hpp"
+
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/JSONDocument.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace tavelo {
 namespace {
@@ -258,6 +263,67 @@ TEST(BezierPathTrim, WholeEmptyAndWrappedRanges) {
     EXPECT_FALSE(wrapped[0].closed());
     // Negative offsets wrap the other way.
     EXPECT_EQ(path.trim(0, 20, -10).size(), 2u);
+}
+
+BezierPath pathThrough(std::initializer_list<CurveVertex> vertices) {
+    BezierPath path;
+    for (const CurveVertex& vertex : vertices) path.addVertex(vertex);
+    return path;
+}
+
+// Curved trims cut each curve where the trim falls and hand the cut tangents on to the pieces:
+// every piece lies on the original curve, and together they are as long as the range.
+TEST(BezierPathTrim, CurvedTrimsStayOnTheCurve) {
+    const CGFloat k = 100 * 0.5522847498;
+    // A circle of radius 100 about the origin, clockwise from (100, 0), and an S-curve of two
+    // S-shaped cubics.
+    const BezierPath circle = pathThrough({{{100, 0}, {100, -k}, {100, k}},
+                                           {{0, 100}, {k, 100}, {-k, 100}},
+                                           {{-100, 0}, {-100, k}, {-100, -k}},
+                                           {{0, -100}, {-k, -100}, {k, -100}},
+                                           {{100, 0}, {100, -k}, {100, k}}});
+    const BezierPath sCurve = pathThrough({{{0, 0}, {0, 0}, {40, -60}},
+                                           {{100, 0}, {60, 60}, {140, -60}},
+                                           {{200, 0}, {160, 60}, {200, 0}}});
+    const struct {
+        const char* what;
+        const BezierPath& path;
+        CGFloat from, to, offset; // fractions of the length
+        std::size_t pieces;
+    } cases[] = {
+        {"circle, within one quarter", circle, 0.05, 0.07, 0, 1},
+        {"circle, across one vertex", circle, 0.1, 0.4, 0, 1},
+        {"circle, across three vertices", circle, 0.3, 0.95, 0, 1},
+        {"circle, offset", circle, 0, 0.5, 0.125, 1},
+        {"circle, offset past the end", circle, 0.2, 0.6, 0.55, 2},
+        {"circle, from after to", circle, 0.6, 0.2, 0, 2},
+        {"S-curve, across the middle vertex", sCurve, 0.1, 0.9, 0, 1},
+        {"S-curve, within the first cubic", sCurve, 0.3, 0.45, 0, 1},
+        {"S-curve, within the second cubic", sCurve, 0.52, 0.7, 0, 1},
+        {"S-curve, offset past the end", sCurve, 0.2, 0.5, 0.6, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CGFloat length = c.path.length();
+        const std::vector<test::Cubic> original = test::segments(c.path);
+        const std::vector<BezierPath> pieces = c.path.trim(c.from * length, c.to * length, c.offset * length);
+        ASSERT_EQ(pieces.size(), c.pieces);
+        CGFloat trimmed = 0;
+        for (const BezierPath& piece : pieces) {
+            trimmed += piece.length();
+            for (const test::Cubic& cubic : test::segments(piece)) {
+                for (int i = 0; i <= 8; ++i) {
+                    const CGPoint p = cubic.at(i / 8.0);
+                    CGFloat nearest = INFINITY;
+                    for (const test::Cubic& curve : original) nearest = std::min(nearest, curve.distanceTo(p));
+                    ASSERT_LT(nearest, 1e-3) << "at " << p.x << ", " << p.y;
+                }
+            }
+        }
+        // Each cut lands within the trim's accuracy of a point of length.
+        const CGFloat fraction = c.to > c.from ? c.to - c.from : 1 + c.to - c.from;
+        EXPECT_NEAR(trimmed, fraction * length, 2.0);
+    }
 }
 
 TEST(BezierPathTrim, PathsWithoutLengthGiveNothing) {

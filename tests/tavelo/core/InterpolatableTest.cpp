@@ -1,5 +1,7 @@
 #include "tavelo/core/Interpolatable.hpp"
 
+#include "support/CubicReference.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,13 +102,32 @@ TEST(SpatialInterpolation, VectorsKeepZLinear) {
     EXPECT_EQ(interpolate(TaveloVector2D(0, 0), TaveloVector2D(10, 20), 0.5), TaveloVector2D(5, 10));
 }
 
+// An asymmetric motion path: the out-tangent leaves up and to the right, the in-tangent arrives
+// from below, and they differ in length. Points travel it by arc length.
+TEST(SpatialInterpolation, AsymmetricPathsAreFollowedByArcLength) {
+    const CGPoint from{0, 0}, to{100, 50}, out{60, -40}, in{-10, 30};
+    const test::Cubic curve{from, {60, -40}, {90, 80}, to};
+    const CGFloat length = curve.lengthTo(1);
+    for (const CGFloat amount : {0.1, 0.3, 0.5, 0.75, 0.95}) {
+        SCOPED_TRACE(amount);
+        const CGPoint p = interpolate(from, to, amount, out, in);
+        EXPECT_LT(curve.distanceTo(p), 1e-6);
+        // The search stops within a point of the length it looks for.
+        const CGPoint expected = curve.at(curve.parameterAtLength(amount * length));
+        EXPECT_LT(std::hypot(p.x - expected.x, p.y - expected.y), 1.5) << p.x << ", " << p.y;
+    }
+}
+
+// A curve that returns to its start: with one chord both samples are the same point, and the
+// refinement has no span to divide by. With the usual table, the middle by length is the far end
+// of the loop (the loop is symmetric about the diagonal).
 TEST(SpatialInterpolation, CoincidingSamplesNeverDivideByZero) {
-    // Control points that fold the curve back onto itself: many samples share a point.
-    const CGPoint p = spatialInterpolation({0, 0}, {0, 0}, {0, 100}, {0, 100}, 0.5, 3, 20, 1.0);
-    EXPECT_FALSE(std::isnan(p.x));
-    EXPECT_FALSE(std::isnan(p.y));
-    const CGPoint q = spatialInterpolation({0, 0}, {10, 0}, {10, 0}, {10, 0}, 0.7, 3, 20, 1.0);
-    EXPECT_FALSE(std::isnan(q.x));
+    const CGPoint start{0, 0}, c1{100, 0}, c2{0, 100};
+    const CGPoint p = spatialInterpolation(start, start, c1, c2, 0.5, 3, 1, 1.0);
+    EXPECT_EQ(p, start);
+    const CGPoint middle = spatialInterpolation(start, start, c1, c2, 0.5, 3, 20, 1.0);
+    EXPECT_NEAR(middle.x, 37.5, 1e-9);
+    EXPECT_NEAR(middle.y, 37.5, 1e-9);
 }
 
 } // namespace

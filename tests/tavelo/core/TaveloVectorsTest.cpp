@@ -259,6 +259,15 @@ TEST(HexColorComponents, ParsesSixDigitsAndOtherwiseGivesBlack) {
         {"0x12ab", {0, 0x12 / 255.0, 0xAB / 255.0}},
         // Six characters, more bytes.
         {"ÄÄÄÄÄÄ", {}},
+        // The platform's white space, not only ASCII, is trimmed.
+        {"\u00A0#ff8000\u2028", {1, 128.0 / 255, 0}},
+        {"\u3000ff8000\u0085", {1, 128.0 / 255, 0}},
+        // Characters, not code points, are counted: 6 and a combining accent are one.
+        {"123456\u0301", {0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0}},
+        // Full upper-casing, which may lengthen the text ("ß" becomes "SS").
+        {"ffßff", {0, 0, 1}},
+        // The scanner skips white space before the digits.
+        {"# ff800", {0x0F / 255.0, 0xF8 / 255.0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
