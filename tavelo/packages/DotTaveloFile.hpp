@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/foundation/URL.hpp"
-#include "tavelo/model/DecodingStrategy.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "tavelo/packages/DotTaveloCache.hpp"
 #include "tavelo/packages/DotTaveloConfiguration.hpp"
@@ -30,10 +29,10 @@ public:
     // Unpacks the archive into a folder of its own in the temporary directory, reads the
     // manifest, decodes every image and animation, and removes the folder again, also when a
     // step fails. `filename`'s last path component without its extension names the package.
+    // Each animation is decoded by the strategy of TaveloConfiguration::shared() at that moment.
     // Throws the failing step's error: FileError (also for a file name that names no package),
     // ZipArchiveError, JSONParseError, DecodingError, or the animation decoder's errors.
-    static DotTaveloFileRef make(std::span<const std::uint8_t> data, std::string_view filename,
-                                 DecodingStrategy strategy);
+    static DotTaveloFileRef make(std::span<const std::uint8_t> data, std::string_view filename);
 
     // In manifest order.
     const std::vector<Animation>& animations() const noexcept { return animations_; }
@@ -58,11 +57,10 @@ public:
 private:
     explicit DotTaveloFile(URL fileUrl) : fileUrl_(std::move(fileUrl)) {}
 
-    void unpack(std::span<const std::uint8_t> data, const URL& archiveURL, DecodingStrategy strategy);
+    void unpack(std::span<const std::uint8_t> data, const URL& archiveURL);
     URL folderURL(const std::optional<std::string>& manifestVersion, std::string_view shortName,
                   std::string_view longName) const;
-    Animation loadAnimation(const DotTaveloAnimation& entry, std::size_t index, const DotTaveloManifest& manifest,
-                            DecodingStrategy strategy) const;
+    Animation loadAnimation(const DotTaveloAnimation& entry, std::size_t index, const DotTaveloManifest& manifest) const;
 
     std::vector<Animation> animations_;
     std::shared_ptr<DotTaveloImageProvider> imageProvider_;
