@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/dispatch/SerialQueue.hpp"
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/Result.hpp"
 #include "platform/foundation/URL.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "tavelo/packages/DotTaveloCache.hpp"
@@ -8,6 +11,8 @@
 #include "tavelo/packages/DotTaveloManifest.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,10 +22,16 @@
 
 namespace tavelo {
 
+using DotTaveloResult = Result<DotTaveloFileRef>;
+using DotTaveloResultHandler = std::function<void(DotTaveloResult)>;
+
 // A loaded ".tavelo" package: a ZIP archive of "manifest.json", the animations and their images.
 // It exists only fully loaded and never changes afterwards, so any thread may use it.
 class DotTaveloFile {
 public:
+    // The loaders that do their work on the calling thread (DotTaveloFileHelpers.hpp).
+    struct SynchronouslyBlockingCurrentThread;
+
     struct Animation {
         std::shared_ptr<const TaveloAnimation> animation;
         DotTaveloConfiguration configuration;
@@ -40,6 +51,21 @@ public:
     const std::shared_ptr<DotTaveloImageProvider>& imageProvider() const noexcept { return imageProvider_; }
     // The folder the package was unpacked into; it is gone once loading has ended.
     const URL& fileUrl() const noexcept { return fileUrl_; }
+
+    // Loaders (DotTaveloFileHelpers.hpp). The callback forms return at once, work on the queue
+    // and call handleResult once, on the main queue. The asynchronous forms run the same load and
+    // fulfil their future with the file or the error (a future awaits on any thread, so it is
+    // fulfilled where the load ends, not through the main queue). A failed load is not cached.
+
+    // The file at the path (the cache key is the path as given).
+    static void loadedFrom(std::string filepath, std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache,
+                           SerialQueue& dispatchQueue, DotTaveloResultHandler handleResult);
+    static std::future<DotTaveloFileRef> loadedFrom(
+        std::string filepath, std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache());
+    // Bytes already in memory; never cached.
+    static void loadedFrom(Data data, std::string filename, SerialQueue& dispatchQueue,
+                           DotTaveloResultHandler handleResult);
+    static std::future<DotTaveloFileRef> loadedFrom(Data data, std::string filename, SerialQueue& dispatchQueue);
 
     // The first animation with the id (exact text), or the first of all without one; null when
     // there is none.
