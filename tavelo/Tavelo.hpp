@@ -35,3 +35,9 @@
 #include "tavelo/api/TaveloBackgroundBehavior.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/api/TaveloPlaybackMode.hpp"
+
+// ".tavelo" packages: their loaders, cache, animations and settings.
+#include "tavelo/packages/DotTaveloCache.hpp"
+#include "tavelo/packages/DotTaveloConfigurationComponents.hpp"
+#include "tavelo/packages/DotTaveloError.hpp"
+#include "tavelo/packages/DotTaveloFileHelpers.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tavelo/api/TaveloLoopMode.hpp"
 #include "tavelo/dynamic/AnimationImageProvider.hpp"
 #include "tavelo/packages/DotTaveloImageProvider.hpp"
 
@@ -12,6 +13,7 @@ namespace tavelo {
 // their copies.
 struct DotTaveloConfiguration {
     std::string id;
+    TaveloLoopMode loopMode = TaveloLoopMode::playOnce();
     double speed = 1;
 
     // The package's images, as the engines take them; null when the package has none.
@@ -22,8 +24,9 @@ struct DotTaveloConfiguration {
 
 private:
     friend class DotTaveloFile;
-    DotTaveloConfiguration(std::string id, double speed, std::shared_ptr<DotTaveloImageProvider> provider)
-        : id(std::move(id)), speed(speed), dotTaveloImageProvider(std::move(provider)) {}
+    DotTaveloConfiguration(std::string id, TaveloLoopMode loopMode, double speed,
+                           std::shared_ptr<DotTaveloImageProvider> provider)
+        : id(std::move(id)), loopMode(loopMode), speed(speed), dotTaveloImageProvider(std::move(provider)) {}
 };
 
 } // namespace tavelo

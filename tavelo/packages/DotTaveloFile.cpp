@@ -3,6 +3,7 @@
 #include "platform/archive/ZipArchive.hpp"
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/FileManager.hpp"
+#include "tavelo/api/TaveloConfiguration.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,8 +63,7 @@ std::string_view DotTaveloFile::folderName(const std::optional<std::string>& man
     return value > 1 ? shortName : longName;
 }
 
-DotTaveloFileRef DotTaveloFile::make(std::span<const std::uint8_t> data, std::string_view filename,
-                                     DecodingStrategy strategy) {
+DotTaveloFileRef DotTaveloFile::make(std::span<const std::uint8_t> data, std::string_view filename) {
     const std::optional<std::string> name = packageName(filename);
     if (!name) throw FileError("unpack", std::string(filename), EINVAL);
     FileManager& files = FileManager::defaultManager();
@@ -73,11 +73,11 @@ DotTaveloFileRef DotTaveloFile::make(std::span<const std::uint8_t> data, std::st
     std::shared_ptr<DotTaveloFile> file(new DotTaveloFile(temporary.url().appendingPathComponent(*name, true)));
     files.createDirectory(file->fileUrl_, true);
     const URL archiveURL = temporary.url().appendingPathComponent(*name + ".tavelo");
-    file->unpack(data, archiveURL, strategy);
+    file->unpack(data, archiveURL);
     return file;
 }
 
-void DotTaveloFile::unpack(std::span<const std::uint8_t> data, const URL& archiveURL, DecodingStrategy strategy) {
+void DotTaveloFile::unpack(std::span<const std::uint8_t> data, const URL& archiveURL) {
     FileManager& files = FileManager::defaultManager();
     files.write(data, archiveURL);
     ZipArchive::open(archiveURL.path()).extractAll(fileUrl_.path());
@@ -86,7 +86,7 @@ void DotTaveloFile::unpack(std::span<const std::uint8_t> data, const URL& archiv
     std::vector<Animation> loaded;
     loaded.reserve(manifest.animations.size());
     for (std::size_t index = 0; index < manifest.animations.size(); ++index) {
-        loaded.push_back(loadAnimation(manifest.animations[index], index, manifest, strategy));
+        loaded.push_back(loadAnimation(manifest.animations[index], index, manifest));
     }
     animations_ = std::move(loaded);
 }
@@ -97,8 +97,7 @@ URL DotTaveloFile::folderURL(const std::optional<std::string>& manifestVersion, 
 }
 
 DotTaveloFile::Animation DotTaveloFile::loadAnimation(const DotTaveloAnimation& entry, std::size_t index,
-                                                      const DotTaveloManifest& manifest,
-                                                      DecodingStrategy strategy) const {
+                                                      const DotTaveloManifest& manifest) const {
     const std::optional<std::string> relative = ZipArchive::normalisedName(entry.id + ".json");
     if (!relative) {
         throw DecodingError::dataCorrupted(
@@ -107,9 +106,13 @@ DotTaveloFile::Animation DotTaveloFile::loadAnimation(const DotTaveloAnimation& 
     }
     const URL file = folderURL(manifest.version, "a", "animations").appendingPathComponent(*relative);
     std::shared_ptr<const TaveloAnimation> animation =
-        TaveloAnimation::from(FileManager::defaultManager().contents(file), strategy);
+        TaveloAnimation::from(FileManager::defaultManager().contents(file), TaveloConfiguration::shared().decodingStrategy);
+    // bounce wins over loop; normal leaves it to loop.
+    const TaveloLoopMode loopMode = entry.mode == DotTaveloAnimationMode::bounce ? TaveloLoopMode::autoReverse()
+                                    : entry.loop.value_or(false)                ? TaveloLoopMode::loop()
+                                                                                : TaveloLoopMode::playOnce();
     const double speed = entry.speed.value_or(1) * (entry.direction ? static_cast<double>(*entry.direction) : 1.0);
-    return Animation{std::move(animation), DotTaveloConfiguration(entry.id, speed, imageProvider_)};
+    return Animation{std::move(animation), DotTaveloConfiguration(entry.id, loopMode, speed, imageProvider_)};
 }
 
 const DotTaveloFile::Animation* DotTaveloFile::animation(std::optional<std::string_view> matchingId) const {

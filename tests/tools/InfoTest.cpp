@@ -3,6 +3,7 @@
 #include "platform/coregraphics/CGImage.hpp"
 #include "platform/foundation/Base64.hpp"
 #include "platform/foundation/JSONDocument.hpp"
+#include "support/ZipWriter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,50 @@ TEST(Info, RefusesFilesPastTheSizeLimit) {
     const Outcome result = run({document.path()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("larger than"), std::string::npos) << result.err;
+}
+
+// A package, written to a temporary file with the ".tavelo" extension.
+class TemporaryPackage {
+public:
+    explicit TemporaryPackage(const Data& archive)
+        : path_((std::filesystem::temp_directory_path() / ("tavelo-info-" + std::to_string(::getpid()) + ".tavelo")).string()) {
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    }
+    ~TemporaryPackage() { std::filesystem::remove(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(Info, ListsAPackagesAnimations) {
+    const std::string document = R"({"v":"5.7","fr":30,"ip":0,"op":60,"w":20,"h":10,"layers":[]})";
+    const TemporaryPackage package(test::makeZip(
+        {{"manifest.json", R"({"animations":[{"id":"first","loop":true},{"id":"second","mode":"bounce","speed":2,"direction":-1}]})"},
+         {"animations/first.json", document},
+         {"animations/second.json", document}}));
+    const Outcome text = run({package.path()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(": 2 animations\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("animation     first: loop mode loop, speed 1\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("animation     second: loop mode autoReverse, speed -2\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("size          20 x 10"), std::string::npos) << text.out;
+    const Outcome json = run({package.path(), "--json", "--strategy", "legacy"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const JSONDocument parsed = JSONDocument::parse(json.out);
+    EXPECT_EQ(parsed.root()["strategy"].stringValue(), "legacy");
+    const JSONArray animations = parsed.root()["animations"].elements();
+    ASSERT_EQ(animations.size(), 2u);
+    EXPECT_EQ(animations.at(1)["id"].stringValue(), "second");
+    EXPECT_EQ(animations.at(1)["speed"].doubleValue(), -2);
+    EXPECT_EQ(animations.at(0)["animation"]["width"].doubleValue(), 20);
+
+    const TemporaryPackage broken(test::makeZip({{"manifest.json", R"({"animations":[{"id":"../x"}]})"}}));
+    const Outcome failed = run({broken.path(), "--json"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("the package does not load"), std::string::npos) << failed.err;
+    EXPECT_EQ(JSONDocument::parse(failed.out).root()["error"]["kind"].stringValue(), "PackageError");
 }
 
 TEST(Info, UsageErrors) {

@@ -11,6 +11,8 @@
 #include "tavelo/decoding/InitializableError.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "tavelo/api/TaveloConfiguration.hpp"
+#include "tavelo/packages/DotTaveloFile.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -314,6 +316,86 @@ std::optional<std::string> keyedCodingPath(const std::string& text) {
     return std::nullopt;
 }
 
+std::string loopModeName(const TaveloLoopMode& mode) {
+    switch (mode.kind()) {
+    case TaveloLoopMode::Case::playOnce: return "playOnce";
+    case TaveloLoopMode::Case::loop: return "loop";
+    case TaveloLoopMode::Case::autoReverse: return "autoReverse";
+    case TaveloLoopMode::Case::repeat: return "repeat(" + number(mode.count()) + ")";
+    case TaveloLoopMode::Case::repeatBackwards: return "repeatBackwards(" + number(mode.count()) + ")";
+    }
+    return "unknown";
+}
+
+struct PackagedSummary {
+    std::string id;
+    std::string loopMode;
+    double speed = 1;
+    Summary summary;
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encode("id", id);
+        container.encode("loopMode", loopMode);
+        container.encode("speed", speed);
+        container.encode("animation", summary);
+    }
+};
+
+struct PackageSummary {
+    std::string file;
+    std::string strategy;
+    std::vector<PackagedSummary> animations;
+
+    void encode(Encoder& encoder) const {
+        KeyedEncodingContainer container = encoder.container();
+        container.encode("file", file);
+        container.encode("strategy", strategy);
+        container.encode("animations", animations);
+    }
+};
+
+// A ZIP archive's first bytes (an empty archive starts with its end record).
+bool isPackage(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("PK\x03\x04", 4)) || bytes.starts_with(std::string_view("PK\x05\x06", 4));
+}
+
+// The package's animations, each with its settings and summary; or why it does not load.
+int packageInfo(const std::string& name, std::string_view bytes, DecodingStrategy strategy, bool json,
+                std::ostream& out, std::ostream& err) {
+    TaveloConfiguration configuration = TaveloConfiguration::shared();
+    configuration.decodingStrategy = strategy;
+    TaveloConfiguration::setShared(configuration);
+    DotTaveloFileRef package;
+    try {
+        package = DotTaveloFile::make(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), name);
+    } catch (const std::exception& error) {
+        err << "tavelo info: " << name << ": the package does not load: " << error.what() << "\n";
+        if (json) out << JSONEncoder::encode(Problem{"PackageError", error.what(), {}, {}, {}, {}}) << "\n";
+        return 1;
+    }
+    PackageSummary summary{name, strategy == DecodingStrategy::legacyCodable ? "legacy" : "dictionary", {}};
+    for (const DotTaveloFile::Animation& animation : package->animations()) {
+        PackagedSummary entry{animation.configuration.id, loopModeName(animation.configuration.loopMode),
+                              animation.configuration.speed, summarize(*animation.animation)};
+        entry.summary.file = name + ": " + entry.id;
+        entry.summary.strategy = summary.strategy;
+        summary.animations.push_back(std::move(entry));
+    }
+    if (json) {
+        out << JSONEncoder::encode(summary) << "\n";
+        return 0;
+    }
+    out << "package       " << name << ": " << counted(static_cast<std::int64_t>(summary.animations.size()), "animation")
+        << "\n";
+    for (const PackagedSummary& entry : summary.animations) {
+        out << "\nanimation     " << entry.id << ": loop mode " << entry.loopMode << ", speed " << number(entry.speed)
+            << "\n";
+        printText(entry.summary, out);
+    }
+    return 0;
+}
+
 } // namespace
 
 constexpr std::string_view strategyNames[] = {"dictionary", "legacy"};
@@ -329,8 +411,9 @@ const CommandSyntax infoSyntax{
     infoOptions,
     "Decodes the animation document in FILE (\"-\" reads standard input) and summarises it: size, frame\n"
     "rate, frames, duration, layers and shape items by kind, assets, markers, fonts and glyphs; or\n"
-    "says why it does not decode. Exit status 0 on success, 1 when the document does not decode, 2\n"
-    "for a usage error.",
+    "says why it does not decode. A \".tavelo\" package lists its animations, each with its loop mode,\n"
+    "speed and summary. Exit status 0 on success, 1 when the document does not decode, 2 for a usage\n"
+    "error.",
 };
 
 int info(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, std::istream& in) {
@@ -352,6 +435,7 @@ int info(std::span<const std::string_view> arguments, std::ostream& out, std::os
 
     std::string readProblem;
     const auto text = readInput(path, in, kMaxJSONBytes, readProblem);
+    if (text && isPackage(*text)) return packageInfo(name, *text, strategy, json, out, err);
     Problem problem;
     std::shared_ptr<const TaveloAnimation> animation;
     if (!text) {

@@ -10,8 +10,8 @@ namespace tavelo::tool {
 
 extern const CommandSyntax infoSyntax;
 
-// `tavelo info FILE [--strategy dictionary|legacy] [--json]`: decodes a document ("-" reads
-// `in`) and prints what it holds, or why it does not decode. Exit status 0 on success (and for
+// `tavelo info FILE [--strategy dictionary|legacy] [--json]`: decodes a document or a package
+// ("-" reads `in`) and prints what it holds, or why it does not decode. Exit status 0 on success (and for
 // "--help"), 1 when the file does not decode, 2 for a usage error.
 int info(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, std::istream& in = std::cin);
 

@@ -13,8 +13,7 @@ namespace {
 class DotTaveloCacheTest : public test::PackageSandbox {
 protected:
     DotTaveloFileRef package() {
-        return DotTaveloFile::make(test::makeZip({{"manifest.json", R"({"animations":[]})"}}), "p.tavelo",
-                                   DecodingStrategy::dictionaryBased);
+        return DotTaveloFile::make(test::makeZip({{"manifest.json", R"({"animations":[]})"}}), "p.tavelo");
     }
 };
 

@@ -5,6 +5,8 @@
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/JSONDocument.hpp"
+#include "tavelo/api/TaveloConfiguration.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,26 @@ using test::ZipEntrySpec;
 
 constexpr DecodingStrategy kStrategies[] = {DecodingStrategy::dictionaryBased, DecodingStrategy::legacyCodable};
 
+// Sets the shared configuration's decoding strategy for its lifetime.
+class SharedStrategy {
+public:
+    explicit SharedStrategy(DecodingStrategy strategy) {
+        TaveloConfiguration changed = saved_;
+        changed.decodingStrategy = strategy;
+        TaveloConfiguration::setShared(changed);
+    }
+    ~SharedStrategy() { TaveloConfiguration::setShared(saved_); }
+    SharedStrategy(const SharedStrategy&) = delete;
+    SharedStrategy& operator=(const SharedStrategy&) = delete;
+
+private:
+    TaveloConfiguration saved_ = TaveloConfiguration::shared();
+};
+
 class DotTaveloFileTest : public test::PackageSandbox {
 protected:
-    DotTaveloFileRef load(const std::vector<ZipEntrySpec>& entries, std::string_view filename = "heart.tavelo",
-                          DecodingStrategy strategy = DecodingStrategy::dictionaryBased) {
-        return DotTaveloFile::make(makeZip(entries), filename, strategy);
+    DotTaveloFileRef load(const std::vector<ZipEntrySpec>& entries, std::string_view filename = "heart.tavelo") {
+        return DotTaveloFile::make(makeZip(entries), filename);
     }
 
     // Loading fails with an error of type E, leaving nothing anywhere.
@@ -41,6 +58,7 @@ protected:
 
 TEST_F(DotTaveloFileTest, LoadsAnimationsAndImagesAndRemovesItsTemporaryFiles) {
     for (const DecodingStrategy strategy : kStrategies) {
+        const SharedStrategy shared(strategy);
         const DotTaveloFileRef file = load(
             {{"manifest.json", R"({"version":"1","author":"me","extra":{"x":1},"animations":[{"id":"a"},{"id":"b","speed":2}]})"},
              {"animations/a.json", animationJSON(11)},
@@ -50,7 +68,7 @@ TEST_F(DotTaveloFileTest, LoadsAnimationsAndImagesAndRemovesItsTemporaryFiles) {
              {"images/sub/inner.png", pngOf(1, 1)},
              {"images/not-an-image.png", "text"},
              {"other/ignored.txt", "x"}},
-            "dir/heart.tavelo", strategy);
+            "dir/heart.tavelo");
         ASSERT_EQ(file->animations().size(), 2u);
         EXPECT_EQ(file->animations()[0].configuration.id, "a");
         EXPECT_EQ(file->animations()[0].animation->width, 11);
@@ -71,6 +89,32 @@ TEST_F(DotTaveloFileTest, LoadsAnimationsAndImagesAndRemovesItsTemporaryFiles) {
         EXPECT_FALSE(fs::exists(file->fileUrl().path()));
         expectSandboxUnchanged();
     }
+}
+
+TEST_F(DotTaveloFileTest, DecodesByTheSharedStrategy) {
+    // Without "layers" each decoder fails in its own way.
+    const std::vector<ZipEntrySpec> entries = {{"manifest.json", R"({"animations":[{"id":"a"}]})"},
+                                               {"animations/a.json", R"({"v":"5","fr":30,"ip":0,"op":60,"w":1,"h":1})"}};
+    {
+        const SharedStrategy shared(DecodingStrategy::legacyCodable);
+        expectRefused<DecodingError>(entries);
+    }
+    const SharedStrategy shared(DecodingStrategy::dictionaryBased);
+    expectRefused<InitializableError>(entries);
+}
+
+TEST_F(DotTaveloFileTest, LoopModeFromModeAndLoop) {
+    const DotTaveloFileRef file = load(
+        {{"manifest.json",
+          R"({"animations":[{"id":"a","mode":"bounce","loop":false},{"id":"a","mode":"normal","loop":true},)"
+          R"({"id":"a"},{"id":"a","loop":true},{"id":"a","mode":"bounce"},{"id":"a","mode":"normal"},{"id":"a","loop":false}]})"},
+         {"animations/a.json", animationJSON(1)}});
+    std::vector<TaveloLoopMode> modes;
+    for (const auto& animation : file->animations()) modes.push_back(animation.configuration.loopMode);
+    EXPECT_EQ(modes, (std::vector<TaveloLoopMode>{TaveloLoopMode::autoReverse(), TaveloLoopMode::loop(),
+                                                  TaveloLoopMode::playOnce(), TaveloLoopMode::loop(),
+                                                  TaveloLoopMode::autoReverse(), TaveloLoopMode::playOnce(),
+                                                  TaveloLoopMode::playOnce()}));
 }
 
 TEST(DotTaveloFileNames, FolderByLayoutVersion) {
@@ -186,10 +230,10 @@ TEST_F(DotTaveloFileTest, RefusesFileNamesThatNameNoPackage) {
 TEST_F(DotTaveloFileTest, FailedUnpacksLeaveNothingBehind) {
     Data archive = makeZip({{"manifest.json", R"({"animations":[{"id":"a"}]})"}, {"animations/a.json", animationJSON(1)}});
     test::patchEntryField(archive, "animations/a.json", test::ZipField::crc, 1);
-    EXPECT_THROW(DotTaveloFile::make(archive, "heart.tavelo", DecodingStrategy::dictionaryBased), ZipArchiveError);
+    EXPECT_THROW(DotTaveloFile::make(archive, "heart.tavelo"), ZipArchiveError);
     expectSandboxUnchanged();
     const Data truncated(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(archive.size() / 2));
-    EXPECT_THROW(DotTaveloFile::make(truncated, "heart.tavelo", DecodingStrategy::dictionaryBased), ZipArchiveError);
+    EXPECT_THROW(DotTaveloFile::make(truncated, "heart.tavelo"), ZipArchiveError);
     expectSandboxUnchanged();
 }
 
@@ -220,7 +264,7 @@ TEST_F(DotTaveloFileTest, ConcurrentLoadsOfOneNameKeepApart) {
             for (int i = 0; i < 10; ++i) {
                 try {
                     const DotTaveloFileRef file =
-                        DotTaveloFile::make(archives[t], "same.tavelo", DecodingStrategy::dictionaryBased);
+                        DotTaveloFile::make(archives[t], "same.tavelo");
                     if (file->animations().at(0).animation->width != 100 + t) ++wrong;
                 } catch (const std::exception&) {
                     ++failed;
