@@ -35,6 +35,9 @@
 #include "tavelo/api/TaveloBackgroundBehavior.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/api/TaveloPlaybackMode.hpp"
+#include "tavelo/api/DefaultAnimationCache.hpp"
+#include "tavelo/api/TaveloAnimationCache.hpp"
+#include "tavelo/api/TaveloAnimationHelpers.hpp"
 
 // ".tavelo" packages: their loaders, cache, animations and settings.
 #include "tavelo/packages/DotTaveloCache.hpp"

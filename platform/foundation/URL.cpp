@@ -199,6 +199,14 @@ URL URL::deletingLastPathComponent() const {
     return url;
 }
 
+std::string deletingPathExtension(std::string_view path) {
+    std::string text(path);
+    const auto [start, end] = lastComponentRange(text);
+    const std::size_t dot = extensionDot(std::string_view(text).substr(start, end - start));
+    if (dot != std::string::npos) text.erase(start + dot, end - (start + dot));
+    return text;
+}
+
 URL URL::deletingPathExtension() const {
     URL url = *this;
     const auto [start, end] = lastComponentRange(path_);

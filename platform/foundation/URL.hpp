@@ -48,6 +48,9 @@ private:
 
 // "%41" to "A"; none for a "%" not followed by two hex digits.
 std::optional<std::string> percentDecode(std::string_view text);
+// A path as text without the extension of its last component, by the rule of pathExtension():
+// "dir/anim.json" gives "dir/anim", ".json" stays.
+std::string deletingPathExtension(std::string_view path);
 // Escapes every byte a URL path may not hold as is ("/" stays).
 std::string percentEncodePath(std::string_view path);
 

@@ -1,5 +1,6 @@
 #include "tavelo/api/TaveloConfiguration.hpp"
 
+#include "tavelo/api/TaveloURLSession.hpp"
 #include "tavelo/core/Hashing.hpp"
 
 #include <atomic>
@@ -17,6 +18,11 @@ std::atomic<std::shared_ptr<const TaveloConfiguration>>& sharedSlot() {
     return slot;
 }
 
+std::atomic<std::shared_ptr<TaveloURLSession>>& sessionSlot() {
+    static std::atomic<std::shared_ptr<TaveloURLSession>> slot{std::make_shared<SystemURLSession>(URLSession::shared())};
+    return slot;
+}
+
 } // namespace
 
 TaveloConfiguration::TaveloConfiguration(RenderingEngineOption renderingEngine, DecodingStrategy decodingStrategy,
@@ -30,6 +36,12 @@ TaveloConfiguration TaveloConfiguration::shared() { return *sharedSlot().load();
 
 void TaveloConfiguration::setShared(TaveloConfiguration configuration) {
     sharedSlot().store(std::make_shared<const TaveloConfiguration>(std::move(configuration)));
+}
+
+std::shared_ptr<TaveloURLSession> TaveloConfiguration::defaultURLSession() { return sessionSlot().load(); }
+
+void TaveloConfiguration::setDefaultURLSession(std::shared_ptr<TaveloURLSession> session) {
+    sessionSlot().store(std::move(session));
 }
 
 bool operator==(const TaveloConfiguration& a, const TaveloConfiguration& b) {

@@ -7,8 +7,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace tavelo {
+
+class TaveloURLSession;
 
 // How animation layers and views are built: the engine, the decoder of documents, reduced
 // motion and the colour space that colours are made in. A value; copies are independent.
@@ -30,6 +33,11 @@ struct TaveloConfiguration {
     // from any thread (a read takes a copy), and an assignment reaches every later reader.
     static TaveloConfiguration shared();
     static void setShared(TaveloConfiguration configuration);
+
+    // The session URL loaders use by default: the platform's shared session at first. Safe from
+    // any thread like shared().
+    static std::shared_ptr<TaveloURLSession> defaultURLSession();
+    static void setDefaultURLSession(std::shared_ptr<TaveloURLSession> session);
 
     // Engines by their descriptions, then strategies, reduced motion, and colour spaces as the
     // spaces they stand for (two device RGB spaces are equal).

@@ -13,15 +13,24 @@
 #include "tavelo/model/Marker.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tavelo {
+
+class AnimationCacheProvider;
+class Bundle;
+class TaveloURLSession;
+class URL;
+class URLSessionDataTask;
 
 // One decoded animation document. Nothing checks the frame rate or the frame range: code that
 // divides by them or walks them guards itself.
@@ -38,6 +47,40 @@ public:
     // that is not JSON, and otherwise that decoder's errors: InitializableError (a top level that
     // is not an object: file TaveloAnimationHelpers, line 157) or DecodingError.
     static std::shared_ptr<const TaveloAnimation> from(std::span<const std::uint8_t> data, DecodingStrategy strategy);
+
+    // The loaders (defined with the playback API, in tavelo/api/TaveloAnimationHelpers.cpp). Each
+    // asks the cache it is given (none: no caching) under a key of the source first and stores
+    // what it decoded there; each decodes with the shared configuration's strategy of the moment.
+    // The bundle, path and asset loaders warn through the shared logger on failure and give null.
+
+    // The bundle resource "<name>.json" in the subdirectory (a ".json" suffix of the name is
+    // dropped first), else the data asset "<subdirectory>/<name>" or "<name>". Cached under the
+    // bundle path, "/" and the subdirectory when one is given, "/" and the name as passed.
+    static std::shared_ptr<const TaveloAnimation> named(std::string_view name, const std::shared_ptr<const Bundle>& bundle,
+                                                        std::optional<std::string_view> subdirectory,
+                                                        const std::shared_ptr<AnimationCacheProvider>& animationCache);
+    // The file at the path, cached under the path as passed.
+    static std::shared_ptr<const TaveloAnimation> filepath(std::string_view filepath,
+                                                           const std::shared_ptr<AnimationCacheProvider>& animationCache);
+    // The bundle's data asset of exactly that name, cached under the bundle path, "/" and the name.
+    static std::shared_ptr<const TaveloAnimation> asset(std::string_view name, const std::shared_ptr<const Bundle>& bundle,
+                                                        const std::shared_ptr<AnimationCacheProvider>& animationCache);
+
+    // The document at the URL, cached under its absolute string. A cache hit calls `closure` at
+    // once and gives no task; otherwise the session's task is started and returned, the body is
+    // decoded on the session's thread, and the cache store and then `closure` run on the main
+    // queue. Every failure (an error, a missing task, an HTTP status outside 200...299, which is
+    // also warned, a body that does not decode) gives `closure` null on the main queue.
+    static std::shared_ptr<URLSessionDataTask> loadedFrom(const URL& url, const std::shared_ptr<TaveloURLSession>& session,
+                                                          std::function<void(std::shared_ptr<const TaveloAnimation>)> closure,
+                                                          const std::shared_ptr<AnimationCacheProvider>& animationCache);
+    // The same load as a future, ready with the cached animation at once or when the completion
+    // above would run (on the main queue: a caller on the main thread keeps draining it while it
+    // waits). A stop request cancels the load, also one made before the load's task exists: the
+    // result is then null.
+    static std::future<std::shared_ptr<const TaveloAnimation>> loadedFrom(
+        const URL& url, const std::shared_ptr<TaveloURLSession>& session,
+        const std::shared_ptr<AnimationCacheProvider>& animationCache, std::stop_token cancellation = {});
 
     // The name of every marker in document order (none gives an empty list).
     std::vector<std::string> markerNames() const;

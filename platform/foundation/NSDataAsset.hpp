@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Data.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavelo {
+
+// A named blob of a bundle's asset catalogue. On disk, the data asset named N of a bundle is the
+// regular file "DataAssets/N" below the bundle's directory; a name may hold folders ("anims/intro"
+// is "DataAssets/anims/intro"). Names follow the bundle's lookup rules: none reaches outside it.
+class NSDataAsset {
+public:
+    // The folder below a bundle that holds its data assets.
+    static constexpr std::string_view kDirectory = "DataAssets";
+    // A data asset larger than this is not loaded.
+    static constexpr std::size_t kMaxBytes = std::size_t{512} << 20;
+
+    // The asset, read whole; none when the bundle has no such asset, it cannot be read or it is
+    // larger than kMaxBytes.
+    static std::optional<NSDataAsset> make(std::string_view name, const Bundle& bundle);
+
+    const std::string& name() const noexcept { return _name; }
+    const Data& data() const& noexcept { return _data; }
+    Data data() && noexcept { return std::move(_data); }
+
+private:
+    NSDataAsset(std::string name, Data data) : _name(std::move(name)), _data(std::move(data)) {}
+
+    std::string _name;
+    Data _data;
+};
+
+} // namespace tavelo
