@@ -449,7 +449,9 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
         }
     }
     simdjson::dom::element root;
-    simdjson::error_code error = parser.parse_into_document(thread.document, text.data(), text.size()).get(root);
+    // Empty bytes may come without storage: the parser copies from the pointer even for none.
+    const char* bytes = text.empty() ? "" : text.data();
+    simdjson::error_code error = parser.parse_into_document(thread.document, bytes, text.size()).get(root);
     std::string widened;
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         // The parser refuses integer literals beyond 64 bits; written with a fraction they read

@@ -16,24 +16,18 @@ ReducedMotionOption ReducedMotionOption::systemReducedMotionToggle() {
 }
 
 ReducedMotionMode ReducedMotionOption::currentReducedMotionMode() const {
-    if (const auto* mode = std::get_if<ReducedMotionMode>(&_value)) return *mode;
-    return std::get<Dynamic>(_value).provider->currentReducedMotionMode();
+    return _dynamic ? _dynamic->provider->currentReducedMotionMode() : _mode;
 }
 
 bool operator==(const ReducedMotionOption& a, const ReducedMotionOption& b) {
-    const auto* modeA = std::get_if<ReducedMotionMode>(&a._value);
-    const auto* modeB = std::get_if<ReducedMotionMode>(&b._value);
-    if (modeA && modeB) return *modeA == *modeB;
-    if (modeA || modeB) return false;
-    return std::get<ReducedMotionOption::Dynamic>(a._value).dataID ==
-           std::get<ReducedMotionOption::Dynamic>(b._value).dataID;
+    if (a._dynamic && b._dynamic) return a._dynamic->dataID == b._dynamic->dataID;
+    if (a._dynamic || b._dynamic) return false;
+    return a._mode == b._mode;
 }
 
 } // namespace tavelo
 
 std::size_t std::hash<tavelo::ReducedMotionOption>::operator()(const tavelo::ReducedMotionOption& option) const {
-    if (const auto* mode = std::get_if<tavelo::ReducedMotionMode>(&option.value())) {
-        return std::hash<tavelo::ReducedMotionMode>{}(*mode);
-    }
-    return std::get<tavelo::ReducedMotionOption::Dynamic>(option.value()).dataID.hash();
+    if (const auto* dynamic = option.dynamicValue()) return dynamic->dataID.hash();
+    return std::hash<tavelo::ReducedMotionMode>{}(*option.specificMode());
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <variant>
+#include <optional>
 
 namespace tavelo {
 
@@ -33,10 +33,11 @@ public:
         AnyHashable dataID;
     };
 
-    static ReducedMotionOption specific(ReducedMotionMode mode) { return ReducedMotionOption(mode); }
+    static ReducedMotionOption specific(ReducedMotionMode mode) { return ReducedMotionOption(mode, nullptr); }
     // The provider is required (not null).
     static ReducedMotionOption dynamic(std::shared_ptr<const ReducedMotionOptionProvider> provider, AnyHashable dataID) {
-        return ReducedMotionOption(Dynamic{std::move(provider), std::move(dataID)});
+        return ReducedMotionOption(ReducedMotionMode::standardMotion,
+                                   std::make_shared<const Dynamic>(Dynamic{std::move(provider), std::move(dataID)}));
     }
 
     static ReducedMotionOption standardMotion() { return specific(ReducedMotionMode::standardMotion); }
@@ -46,14 +47,21 @@ public:
 
     ReducedMotionMode currentReducedMotionMode() const;
 
-    const std::variant<ReducedMotionMode, Dynamic>& value() const noexcept { return _value; }
+    // The mode of a specific option; none for a dynamic one.
+    std::optional<ReducedMotionMode> specificMode() const noexcept {
+        return _dynamic ? std::nullopt : std::optional<ReducedMotionMode>(_mode);
+    }
+    // The provider and data id of a dynamic option; null for a specific one.
+    const Dynamic* dynamicValue() const noexcept { return _dynamic.get(); }
 
     friend bool operator==(const ReducedMotionOption& a, const ReducedMotionOption& b);
 
 private:
-    explicit ReducedMotionOption(std::variant<ReducedMotionMode, Dynamic> value) : _value(std::move(value)) {}
+    ReducedMotionOption(ReducedMotionMode mode, std::shared_ptr<const Dynamic> dynamic)
+        : _mode(mode), _dynamic(std::move(dynamic)) {}
 
-    std::variant<ReducedMotionMode, Dynamic> _value;
+    ReducedMotionMode _mode;
+    std::shared_ptr<const Dynamic> _dynamic;
 };
 
 } // namespace tavelo

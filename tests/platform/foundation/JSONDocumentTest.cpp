@@ -1,9 +1,11 @@
 #include "platform/foundation/JSONDocument.hpp"
+#include "platform/foundation/Data.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,19 @@ TEST(JSONDocument, RefusesDocumentsBeyondTheSizeLimit) {
         ADD_FAILURE() << "parsed";
     } catch (const JSONParseError& error) {
         EXPECT_EQ(error.reason(), "document larger than 6 bytes");
+    }
+}
+
+TEST(JSONDocument, EmptyBytesWithoutStorage) {
+    // An empty Data holds no buffer at all (the sanitizer build checks the parser is not handed null).
+    const Data none;
+    ASSERT_EQ(none.data(), nullptr);
+    try {
+        (void)JSONDocument::parse(std::span<const std::uint8_t>(none));
+        ADD_FAILURE() << "parsed";
+    } catch (const JSONParseError& error) {
+        EXPECT_EQ(error.reason(), "no JSON value");
+        EXPECT_EQ(error.offset(), 0u);
     }
 }
 
