@@ -29,6 +29,8 @@ LoopbackServer::LoopbackServer() : _server(std::make_unique<httplib::Server>()) 
     // Straight to the loopback address, whatever proxy the environment names.
     ::setenv("no_proxy", kLoopback, 1);
     ::setenv("NO_PROXY", kLoopback, 1);
+    // One request a connection: a client that keeps connections open cannot hold up the end.
+    _server->set_keep_alive_max_count(1);
     _server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::shared_ptr<const Route> route;
         {
