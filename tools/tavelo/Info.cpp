@@ -3,19 +3,23 @@
 #include "tools/tavelo/Input.hpp"
 
 #include "platform/coregraphics/CGImage.hpp"
+#include "platform/dispatch/DispatchQueue.hpp"
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/model/Data+DataURL.hpp"
 #include "tavelo/model/Group.hpp"
+#include "tavelo/api/TaveloAnimationHelpers.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/packages/DotTaveloFile.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -396,6 +400,37 @@ int packageInfo(const std::string& name, std::string_view bytes, DecodingStrateg
     return 0;
 }
 
+bool isRemote(std::string_view file) { return file.starts_with("http://") || file.starts_with("https://"); }
+
+// Through the library's URL loader with the default session, decoding with `strategy`. The
+// loader only tells whether an animation came; a warning it logs (an HTTP error status) says why not.
+std::shared_ptr<const TaveloAnimation> loadRemote(const std::string& text, DecodingStrategy strategy, std::string& problem) {
+    const std::optional<URL> url = URL::string(text);
+    if (!url) {
+        problem = "not a URL";
+        return nullptr;
+    }
+    const TaveloConfiguration saved = TaveloConfiguration::shared();
+    TaveloConfiguration configuration = saved;
+    configuration.decodingStrategy = strategy;
+    TaveloConfiguration::setShared(configuration);
+    const auto logger = TaveloLogger::shared();
+    std::string warning;
+    TaveloLogger::setShared(TaveloLogger::make(
+        [](TaveloLogger::ConditionProducer, TaveloLogger::MessageProducer, std::string_view, unsigned) {},
+        [](TaveloLogger::MessageProducer, std::string_view, unsigned) {},
+        [&warning](TaveloLogger::MessageProducer message, std::string_view, unsigned) { warning = message(); },
+        [](TaveloLogger::MessageProducer) {}));
+    auto loading = TaveloAnimation::loadedFrom(*url, TaveloConfiguration::defaultURLSession(), nullptr);
+    // The result arrives through the main queue, which this thread runs meanwhile.
+    while (loading.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) DispatchQueue::main().drain();
+    auto animation = loading.get();
+    TaveloLogger::setShared(logger);
+    TaveloConfiguration::setShared(saved);
+    if (!animation) problem = warning.empty() ? "the load failed, or the answer is not an animation document" : warning;
+    return animation;
+}
+
 } // namespace
 
 constexpr std::string_view strategyNames[] = {"dictionary", "legacy"};
@@ -409,11 +444,11 @@ const CommandSyntax infoSyntax{
     "info",
     infoOperands,
     infoOptions,
-    "Decodes the animation document in FILE (\"-\" reads standard input) and summarises it: size, frame\n"
-    "rate, frames, duration, layers and shape items by kind, assets, markers, fonts and glyphs; or\n"
-    "says why it does not decode. A \".tavelo\" package lists its animations, each with its loop mode,\n"
-    "speed and summary. Exit status 0 on success, 1 when the document does not decode, 2 for a usage\n"
-    "error.",
+    "Decodes the animation document in FILE (\"-\" reads standard input; an http or https URL is\n"
+    "loaded) and summarises it: size, frame rate, frames, duration, layers and shape items by kind,\n"
+    "assets, markers, fonts and glyphs; or says why it does not decode (or load). A \".tavelo\"\n"
+    "package lists its animations, each with its loop mode, speed and summary. Exit status 0 on\n"
+    "success, 1 when the document does not decode (or load), 2 for a usage error.",
 };
 
 int info(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, std::istream& in) {
@@ -434,11 +469,14 @@ int info(std::span<const std::string_view> arguments, std::ostream& out, std::os
     const std::string name = path == "-" ? "standard input" : std::string(path);
 
     std::string readProblem;
-    const auto text = readInput(path, in, kMaxJSONBytes, readProblem);
+    const bool remote = isRemote(path);
+    std::shared_ptr<const TaveloAnimation> animation = remote ? loadRemote(name, strategy, readProblem) : nullptr;
+    const auto text = remote ? std::nullopt : readInput(path, in, kMaxJSONBytes, readProblem);
     if (text && isPackage(*text)) return packageInfo(name, *text, strategy, json, out, err);
     Problem problem;
-    std::shared_ptr<const TaveloAnimation> animation;
-    if (!text) {
+    if (remote) {
+        if (!animation) problem = {"LoadError", readProblem, {}, {}, {}, {}};
+    } else if (!text) {
         problem = {"ReadError", readProblem, {}, {}, {}, {}};
     } else {
         try {
