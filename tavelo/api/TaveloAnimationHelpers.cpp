@@ -84,17 +84,20 @@ std::string bundleCacheKey(const Bundle& bundle, std::optional<std::string_view>
 AnimationPointer TaveloAnimation::named(std::string_view name, const std::shared_ptr<const Bundle>& bundle,
                                         std::optional<std::string_view> subdirectory,
                                         const std::shared_ptr<AnimationCacheProvider>& animationCache) {
-    const std::string key = bundleCacheKey(*bundle, subdirectory, name);
-    if (animationCache) {
-        if (auto cached = animationCache->animation(key)) return cached;
+    // Without a bundle there is nothing to find and no key: the asset lookup reports it.
+    const std::shared_ptr<AnimationCacheProvider> cache = bundle ? animationCache : nullptr;
+    const std::string key = bundle ? bundleCacheKey(*bundle, subdirectory, name) : std::string();
+    if (cache) {
+        if (auto cached = cache->animation(key)) return cached;
     }
     const std::string resource = name.ends_with(".json") ? deletingPathExtension(name) : std::string(name);
     try {
-        const std::optional<URL> url = bundle->url(resource, "json", given(subdirectory) ? subdirectory : std::nullopt);
+        const std::optional<URL> url =
+            bundle ? bundle->url(resource, "json", given(subdirectory) ? subdirectory : std::nullopt) : std::nullopt;
         const Data data = url ? contentsOfFile(url->path(), kMaxJSONBytes)
                               : assetData(bundle, given(subdirectory) ? std::string(*subdirectory) + "/" + resource : resource);
         AnimationPointer animation = decode(data);
-        if (animationCache) animationCache->setAnimation(animation, key);
+        if (cache) cache->setAnimation(animation, key);
         return animation;
     } catch (const std::exception& error) {
         TaveloLogger::shared()->warn(
@@ -126,19 +129,20 @@ AnimationPointer TaveloAnimation::filepath(std::string_view filepath,
 
 AnimationPointer TaveloAnimation::asset(std::string_view name, const std::shared_ptr<const Bundle>& bundle,
                                         const std::shared_ptr<AnimationCacheProvider>& animationCache) {
-    const std::string key = bundleCacheKey(*bundle, std::nullopt, name);
-    if (animationCache) {
-        if (auto cached = animationCache->animation(key)) return cached;
+    const std::shared_ptr<AnimationCacheProvider> cache = bundle ? animationCache : nullptr;
+    const std::string key = bundle ? bundleCacheKey(*bundle, std::nullopt, name) : std::string();
+    if (cache) {
+        if (auto cached = cache->animation(key)) return cached;
     }
     try {
         AnimationPointer animation = decode(assetData(bundle, name));
-        if (animationCache) animationCache->setAnimation(animation, key);
+        if (cache) cache->setAnimation(animation, key);
         return animation;
     } catch (const std::exception& error) {
         TaveloLogger::shared()->warn(
             [&] {
-                return "Failed to load animation with asset name " + std::string(name) + "\nin " + bundle->bundlePath() +
-                       "\nwith underlying error: " + error.what();
+                return "Failed to load animation with asset name " + std::string(name) + "\nin " +
+                       (bundle ? bundle->bundlePath() : std::string("nil")) + "\nwith underlying error: " + error.what();
             },
             CallSite{kFile, 132});
         return nullptr;

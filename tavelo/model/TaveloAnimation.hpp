@@ -51,7 +51,8 @@ public:
     // The loaders (defined with the playback API, in tavelo/api/TaveloAnimationHelpers.cpp). Each
     // asks the cache it is given (none: no caching) under a key of the source first and stores
     // what it decoded there; each decodes with the shared configuration's strategy of the moment.
-    // The bundle, path and asset loaders warn through the shared logger on failure and give null.
+    // The bundle, path and asset loaders warn through the shared logger on failure and give null;
+    // a null bundle has no resources and no assets.
 
     // The bundle resource "<name>.json" in the subdirectory (a ".json" suffix of the name is
     // dropped first), else the data asset "<subdirectory>/<name>" or "<name>". Cached under the

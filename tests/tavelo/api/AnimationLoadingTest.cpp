@@ -187,6 +187,16 @@ TEST_F(AnimationLoadingTest, FailuresWarnAndLeaveTheCacheAlone) {
     EXPECT_EQ(cache->animation(path + "/nope"), nullptr);
 }
 
+TEST_F(AnimationLoadingTest, NoBundleFindsNothing) {
+    LogCapture log;
+    EXPECT_EQ(TaveloAnimation::named("anim", nullptr, "sub", cache), nullptr);
+    EXPECT_EQ(TaveloAnimation::asset("anim", nullptr, cache), nullptr);
+    ASSERT_EQ(log.warnings.size(), 2u);
+    EXPECT_EQ(log.warnings[0], "Error when decoding animation \"anim\": assetNotFound(name: \"sub/anim\", bundle: nil)");
+    EXPECT_EQ(log.warnings[1], "Failed to load animation with asset name anim\nin nil\nwith underlying error: "
+                               "assetNotFound(name: \"anim\", bundle: nil)");
+}
+
 TEST_F(AnimationLoadingTest, DecodesWithTheSharedStrategyOfTheMoment) {
     // The keyed decoder requires "ddd" to be a number when present; the dictionary one does not.
     root.write("bundle/DataAssets/odd", R"({"v":"5.7","ddd":"x","ip":0,"op":60,"fr":30,"w":1,"h":1,"layers":[]})");
