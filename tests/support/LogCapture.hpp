@@ -23,8 +23,9 @@ public:
             [this](TaveloLogger::MessageProducer message, std::string_view, unsigned) {
                 failures.push_back(message());
             },
-            [this](TaveloLogger::MessageProducer message, std::string_view, unsigned) {
+            [this](TaveloLogger::MessageProducer message, std::string_view file, unsigned line) {
                 warnings.push_back(message());
+                warningSites.push_back(CallSite{file, line});
             },
             [](TaveloLogger::MessageProducer) {}));
     }
@@ -32,9 +33,14 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    std::vector<std::string> takeWarnings() { return std::exchange(warnings, {}); }
+    std::vector<std::string> takeWarnings() {
+        warningSites.clear();
+        return std::exchange(warnings, {});
+    }
 
     std::vector<std::string> warnings;
+    // Where each warning was raised (the file ids are static texts), in the order of `warnings`.
+    std::vector<CallSite> warningSites;
     std::vector<std::string> failures;
 
 private:

@@ -34,30 +34,6 @@ std::string document(int width) {
     return R"({"v":"5.7","ip":0,"op":60,"fr":30,"w":)" + std::to_string(width) + R"(,"h":10,"layers":[]})";
 }
 
-// Every warning with its call site.
-class SiteCapture {
-public:
-    struct Warning {
-        std::string message;
-        std::string file;
-        unsigned line;
-    };
-    SiteCapture() : _previous(TaveloLogger::shared()) {
-        TaveloLogger::setShared(TaveloLogger::make(
-            [](TaveloLogger::ConditionProducer, TaveloLogger::MessageProducer, std::string_view, unsigned) {},
-            [](TaveloLogger::MessageProducer, std::string_view, unsigned) {},
-            [this](TaveloLogger::MessageProducer message, std::string_view file, unsigned line) {
-                warnings.push_back({message(), std::string(file), line});
-            },
-            [](TaveloLogger::MessageProducer) {}));
-    }
-    ~SiteCapture() { TaveloLogger::setShared(_previous); }
-    std::vector<Warning> warnings;
-
-private:
-    std::shared_ptr<TaveloLogger> _previous;
-};
-
 class AnimationLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -155,14 +131,19 @@ TEST_F(AnimationLoadingTest, FailuresWarnAndLeaveTheCacheAlone) {
     root.write("bundle/DataAssets/array", "[]");
     const fs::path missing = root.path() / "missing.json";
     const std::string path = bundle->bundlePath();
-    SiteCapture log;
+    LogCapture log;
     EXPECT_EQ(TaveloAnimation::named("nope", bundle, std::nullopt, cache), nullptr);
     EXPECT_EQ(TaveloAnimation::named("broken", bundle, std::nullopt, cache), nullptr);
     EXPECT_EQ(TaveloAnimation::filepath(missing.string(), cache), nullptr);
     EXPECT_EQ(TaveloAnimation::asset("array", bundle, cache), nullptr);
     EXPECT_EQ(TaveloAnimation::asset("gone", bundle, cache), nullptr);
     ASSERT_EQ(log.warnings.size(), 5u);
-    const SiteCapture::Warning expected[] = {
+    struct Warning {
+        std::string message;
+        std::string file;
+        unsigned line;
+    };
+    const Warning expected[] = {
         {"Error when decoding animation \"nope\": assetNotFound(name: \"nope\", bundle: \"" + path + "\")",
          "TaveloAnimationHelpers", 65},
         {"", "TaveloAnimationHelpers", 65},
@@ -178,12 +159,12 @@ TEST_F(AnimationLoadingTest, FailuresWarnAndLeaveTheCacheAlone) {
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         if (!expected[i].message.empty()) {
-            EXPECT_EQ(log.warnings[i].message, expected[i].message);
+            EXPECT_EQ(log.warnings[i], expected[i].message);
         }
-        EXPECT_EQ(log.warnings[i].file, expected[i].file);
-        EXPECT_EQ(log.warnings[i].line, expected[i].line);
+        EXPECT_EQ(log.warningSites[i].fileID, expected[i].file);
+        EXPECT_EQ(log.warningSites[i].line, expected[i].line);
     }
-    EXPECT_TRUE(log.warnings[1].message.starts_with("Error when decoding animation \"broken\": ")) << log.warnings[1].message;
+    EXPECT_TRUE(log.warnings[1].starts_with("Error when decoding animation \"broken\": ")) << log.warnings[1];
     EXPECT_EQ(cache->animation(path + "/nope"), nullptr);
 }
 
