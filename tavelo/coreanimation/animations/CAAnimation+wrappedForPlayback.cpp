@@ -18,11 +18,11 @@ std::shared_ptr<CAAnimationGroup> wrappedForPlayback(const std::shared_ptr<CAAni
 
     auto group = CAAnimationGroup::make();
     group->animations = {animation};
-    group->duration = finiteOrZero(std::abs(context.endFrame - context.startFrame) / framerate);
-    animation->timeOffset = finiteOrZero((context.startFrame - startFrame) / framerate);
+    group->duration = finiteQuotient(std::abs(context.endFrame - context.startFrame), framerate);
+    animation->timeOffset = finiteQuotient(context.startFrame - startFrame, framerate);
     group->autoreverses = timing.autoreverses;
     group->repeatCount = timing.repeatCount;
-    group->timeOffset = finiteOrZero(timing.timeOffset);
+    group->timeOffset = std::isfinite(timing.timeOffset) ? timing.timeOffset : 0;
     group->fillMode = CAFillMode::both;
     group->removedOnCompletion = false;
     if (paused) {

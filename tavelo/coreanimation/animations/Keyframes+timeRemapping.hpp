@@ -5,6 +5,7 @@
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/coreanimation/animations/LayerAnimationContext.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>

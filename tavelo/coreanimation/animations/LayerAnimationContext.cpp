@@ -8,7 +8,7 @@ double LayerAnimationContext::coveredEndFrame() const noexcept {
 }
 
 double LayerAnimationContext::animationDuration() const noexcept {
-    return finiteOrZero((coveredEndFrame() - animation->startFrame) / animation->framerate);
+    return finiteQuotient(coveredEndFrame() - animation->startFrame, animation->framerate);
 }
 
 void LayerAnimationContext::checkSimpleTimeRemapping() const {
@@ -17,15 +17,16 @@ void LayerAnimationContext::checkSimpleTimeRemapping() const {
 
 double LayerAnimationContext::time(CGFloat frame) const {
     checkSimpleTimeRemapping();
-    return finiteOrZero((simpleTimeRemapping(frame) - animation->startFrame) / animation->framerate);
+    return finiteQuotient(simpleTimeRemapping(frame) - animation->startFrame, animation->framerate);
 }
 
 double LayerAnimationContext::progressTime(CGFloat frame) const {
     checkSimpleTimeRemapping();
     // The duration multiplied back by the frame rate, in this order, as the key times of the
     // platform's animations are fractions of that duration.
-    const double frameCount = ((coveredEndFrame() - animation->startFrame) / animation->framerate) * animation->framerate;
-    return finiteOrZero((simpleTimeRemapping(frame) - animation->startFrame) / frameCount);
+    const double frameCount = finiteQuotient(coveredEndFrame() - animation->startFrame, animation->framerate) *
+                              animation->framerate;
+    return finiteQuotient(simpleTimeRemapping(frame) - animation->startFrame, frameCount);
 }
 
 LayerAnimationContext LayerAnimationContext::addingKeypathComponent(std::string component) const {

@@ -86,9 +86,12 @@ private:
     double coveredEndFrame() const noexcept;
 };
 
-// Times and durations handed to the platform: a frame rate of 0 or a non-finite frame gives 0.
-inline double finiteOrZero(double value) noexcept {
-    return std::isfinite(value) ? value : 0;
+// Times and durations handed to the platform: a frame rate of 0 or a non-finite frame gives 0,
+// never an infinite or NaN time.
+inline double finiteQuotient(double dividend, double divisor) noexcept {
+    if (divisor == 0) return 0;
+    const double quotient = dividend / divisor;
+    return std::isfinite(quotient) ? quotient : 0;
 }
 
 // Speeds compare as floats; NaN is not paused.

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace tavelo {
 namespace {
@@ -133,6 +134,29 @@ TEST(PlaybackTimingTest, PresentsThePausedFrameFromTheRootsTimeOffset) {
         root->setTimeOffset(f / 30);
         EXPECT_NEAR(presentedFrame(*layer, 10), f, 1e-9) << f;
         EXPECT_NEAR(presentedFrame(*layer, 50), f, 1e-9) << f;
+    }
+}
+
+} // namespace
+} // namespace tavelo
+
+namespace tavelo {
+namespace {
+
+// A frame rate of 0 or non-finite frames never reach the platform as infinite or NaN timing.
+TEST(PlaybackTimingTest, DegenerateDocumentsGiveFiniteTiming) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [framerate, start, end] : {std::tuple{0.0, 0.0, 60.0}, std::tuple{30.0, nan, 60.0},
+                                                std::tuple{30.0, 0.0, std::numeric_limits<double>::infinity()}}) {
+        auto context = test::makeContext(test::makeAnimation(0, 60, framerate));
+        context.startFrame = start;
+        context.endFrame = end;
+        context.timingConfiguration.timeOffset = nan;
+        const auto member = CAKeyframeAnimation::make("opacity");
+        const auto group = wrappedForPlayback(member, context, *CALayer::make());
+        for (double value : {member->duration, member->timeOffset, group->duration, group->timeOffset}) {
+            EXPECT_TRUE(std::isfinite(value)) << framerate << " " << start << " " << end;
+        }
     }
 }
 
