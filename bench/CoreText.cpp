@@ -28,9 +28,9 @@ NSAttributedStringRef paragraph() {
     style->alignment = NSTextAlignment::justified;
     const CGFloat black[] = {0, 0, 0, 1};
     return std::make_shared<const NSAttributedString>(
-        kParagraph, NSAttributes{{std::string(NSFontAttributeName), CTFontCreateWithName("Liberation Sans", 12)},
-                                 {std::string(NSParagraphStyleAttributeName), NSParagraphStyleRef(style)},
-                                 {std::string(NSForegroundColorAttributeName),
+        kParagraph, NSAttributes{{NSFontAttributeName, CTFontCreateWithName("Liberation Sans", 12)},
+                                 {NSParagraphStyleAttributeName, style},
+                                 {NSForegroundColorAttributeName,
                                   CGColorCreate(CGColorSpace::named(CGColorSpace::deviceRGB), black)}});
 }
 

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CGColorRef fill = colour(input);
     const CGColorRef stroke = colour(input);
 
-    NSAttributes attributes{{std::string(NSFontAttributeName), font},
-                            {std::string(NSParagraphStyleAttributeName), NSParagraphStyleRef(style)},
-                            {std::string(NSForegroundColorAttributeName), fill}};
+    NSAttributes attributes{{NSFontAttributeName, font},
+                            {NSParagraphStyleAttributeName, style},
+                            {NSForegroundColorAttributeName, fill}};
     std::shared_ptr<NSMutableAttributedString> string;
     std::string rest = input.ConsumeRemainingBytesAsString();
     if (utf16) {

@@ -23,8 +23,6 @@ class CTFramesetter {
 public:
     explicit CTFramesetter(NSAttributedStringRef string) : _typesetter(std::move(string)) {}
 
-    const CTTypesetter& typesetter() const noexcept { return _typesetter; }
-
     // One line as the frame places it: its origin's x and its baseline's depth below the top.
     struct PlacedLine {
         CTLineRef line;

@@ -167,6 +167,8 @@ void CTTypesetter::shapeSegment(Paragraph& paragraph, std::size_t start, std::si
     hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const std::uint16_t*>(text.data()),
                         static_cast<int>(text.size()), static_cast<unsigned>(start), static_cast<int>(end - start));
     hb_buffer_set_direction(buffer.get(), HB_DIRECTION_LTR);
+    // A fixed language: shaping must not follow the process's locale (Turkish, say, drops "fi").
+    hb_buffer_set_language(buffer.get(), hb_language_from_string("und", -1));
     hb_buffer_guess_segment_properties(buffer.get());
     hb_shape(face->harfBuzzFont(), buffer.get(), features, featureCount);
 

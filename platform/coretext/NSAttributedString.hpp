@@ -15,19 +15,20 @@
 
 namespace tavelo {
 
-// Attribute names, with the platform's raw values.
-inline constexpr std::string_view NSFontAttributeName = "NSFont";
-inline constexpr std::string_view NSForegroundColorAttributeName = "NSColor";
+// Attribute names, with the platform's raw values. Character arrays, so that they name map keys
+// and look-ups alike.
+inline constexpr char NSFontAttributeName[] = "NSFont";
+inline constexpr char NSForegroundColorAttributeName[] = "NSColor";
 // Points added after every character; present, it also turns the font's own kerning off.
-inline constexpr std::string_view NSKernAttributeName = "NSKern";
+inline constexpr char NSKernAttributeName[] = "NSKern";
 // 0: only the ligatures the script requires; 1 (the default): the font's usual ligatures;
 // 2: discretionary ligatures too.
-inline constexpr std::string_view NSLigatureAttributeName = "NSLigature";
+inline constexpr char NSLigatureAttributeName[] = "NSLigature";
 // A percentage of the font size: positive strokes the glyphs only, negative fills and strokes.
-inline constexpr std::string_view NSStrokeWidthAttributeName = "NSStrokeWidth";
+inline constexpr char NSStrokeWidthAttributeName[] = "NSStrokeWidth";
 // The stroke's colour; without it the stroke takes the foreground colour.
-inline constexpr std::string_view NSStrokeColorAttributeName = "NSStrokeColor";
-inline constexpr std::string_view NSParagraphStyleAttributeName = "NSParagraphStyle";
+inline constexpr char NSStrokeColorAttributeName[] = "NSStrokeColor";
+inline constexpr char NSParagraphStyleAttributeName[] = "NSParagraphStyle";
 
 // Numbers (kern, ligature, stroke width), fonts, colours, paragraph styles.
 using NSAttributeValue = std::variant<CGFloat, CTFontRef, CGColorRef, NSParagraphStyleRef>;

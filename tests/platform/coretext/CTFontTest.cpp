@@ -71,6 +71,19 @@ TEST(CTFont, MetricsScaleFromFontUnits) {
     EXPECT_DOUBLE_EQ(font->advance(font->glyph(U'H')).width, 1479 * scale);
 }
 
+// DejaVuSans.ttf: 2048 units per em, ascender 1901, descender 483, no line gap; its OS/2 table
+// (version 1) has no cap or x-height, so they are the tops of "H" (1493) and "x" (1120).
+TEST(CTFont, CapAndXHeightsFromOutlinesWhereTheFontGivesNone) {
+    CTFontRef font = CTFontCreateWithName("DejaVu Sans", 10);
+    ASSERT_TRUE(endsWith(font->filePath(), "DejaVuSans.ttf")) << font->filePath();
+    const CGFloat scale = 10.0 / 2048;
+    EXPECT_DOUBLE_EQ(font->ascent(), 1901 * scale);
+    EXPECT_DOUBLE_EQ(font->descent(), 483 * scale);
+    EXPECT_DOUBLE_EQ(font->leading(), 0);
+    EXPECT_DOUBLE_EQ(font->capHeight(), 1493 * scale);
+    EXPECT_DOUBLE_EQ(font->xHeight(), 1120 * scale);
+}
+
 TEST(CTFont, GlyphOutlinesArePathsInPointsWithTheBaselineAtZero) {
     CTFontRef font = CTFontCreateWithName("Liberation Sans", 20);
     CGPathRef h = font->path(font->glyph(U'H'));

@@ -25,15 +25,15 @@ struct Paint {
 // has its origin at the bottom left, y up. The frame reaches below the bitmap so that the line
 // (32.2 points high) fits and its baseline lies 6.7 points above the bottom.
 CGImageRef drawn(const Paint& paint) {
-    NSAttributes attributes{{std::string(NSFontAttributeName), CTFontCreateWithName("Liberation Sans", 28)}};
+    NSAttributes attributes{{NSFontAttributeName, CTFontCreateWithName("Liberation Sans", 28)}};
     if (paint.foreground) {
-        attributes[std::string(NSForegroundColorAttributeName)] = paint.foreground;
+        attributes[NSForegroundColorAttributeName] = paint.foreground;
     }
     if (paint.stroke) {
-        attributes[std::string(NSStrokeColorAttributeName)] = paint.stroke;
+        attributes[NSStrokeColorAttributeName] = paint.stroke;
     }
     if (paint.strokeWidth) {
-        attributes[std::string(NSStrokeWidthAttributeName)] = *paint.strokeWidth;
+        attributes[NSStrokeWidthAttributeName] = *paint.strokeWidth;
     }
     auto string = std::make_shared<const NSAttributedString>(std::string_view("Ag"), attributes);
     CTFrameRef frame = CTFramesetterCreateFrame(CTFramesetterCreateWithAttributedString(string), {0, 0},
@@ -85,8 +85,8 @@ TEST(CTFrame, DefaultColoursAreBlackAndTheForegroundColour) {
 
 TEST(CTFrame, DrawsThroughTheTextMatrixAndLeavesTheContextAsItWas) {
     auto string = std::make_shared<const NSAttributedString>(
-        std::string_view("A"), NSAttributes{{std::string(NSFontAttributeName), CTFontCreateWithName("Liberation Sans", 24)},
-                                            {std::string(NSStrokeWidthAttributeName), CGFloat(-8)}});
+        std::string_view("A"), NSAttributes{{NSFontAttributeName, CTFontCreateWithName("Liberation Sans", 24)},
+                                            {NSStrokeWidthAttributeName, CGFloat(-8)}});
     CTFrameRef frame = CTFramesetterCreateFrame(CTFramesetterCreateWithAttributedString(string), {0, 0},
                                                 CGPath::make({0, 0, 64, 32}));
     CGContextRef context = CGContext::makeRGBA(64, 32);

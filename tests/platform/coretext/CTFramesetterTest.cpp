@@ -22,8 +22,8 @@ CTFontRef dejaVu(CGFloat size = 20) { return CTFontCreateWithName("DejaVu Sans",
 CGFloat lineHeightOf(CGFloat size) { return (1854.0 + 434 + 67) / 2048 * size; }
 
 NSAttributes attributes(CTFontRef font, NSParagraphStyle style = {}) {
-    return {{std::string(NSFontAttributeName), std::move(font)},
-            {std::string(NSParagraphStyleAttributeName), std::make_shared<const NSParagraphStyle>(style)}};
+    return {{NSFontAttributeName, std::move(font)},
+            {NSParagraphStyleAttributeName, std::make_shared<const NSParagraphStyle>(style)}};
 }
 
 CTFramesetterRef framesetter(std::string_view text, const NSAttributes& with) {
@@ -245,7 +245,7 @@ TEST(CTFramesetter, PlacesLineOriginsFromTheTopOfThePath) {
 
 TEST(CTFramesetter, AFrameOfTheSuggestedSizeKeepsTheSuggestedLines) {
     NSAttributes tracked = attributes(liberation(13));
-    tracked[std::string(NSKernAttributeName)] = CGFloat(0.1);
+    tracked[NSKernAttributeName] = CGFloat(0.1);
     for (const char* text : {"Hello world, this is fine", "AVAVA WAVE, Tavelo; x", "one two\nthree four five"}) {
         for (const NSAttributes& with : {attributes(liberation(13)), attributes(dejaVu(7.3)), tracked}) {
             CTFramesetterRef setter = framesetter(text, with);
@@ -264,9 +264,9 @@ TEST(CTFramesetter, AFrameOfTheSuggestedSizeKeepsTheSuggestedLines) {
 TEST(CTFramesetter, TrackingFollowsEveryCharacterAndTurnsKerningOff) {
     NSAttributes plain = attributes(liberation());
     NSAttributes unkerned = plain;
-    unkerned[std::string(NSKernAttributeName)] = CGFloat(0);
+    unkerned[NSKernAttributeName] = CGFloat(0);
     NSAttributes tracked = plain;
-    tracked[std::string(NSKernAttributeName)] = CGFloat(3);
+    tracked[NSKernAttributeName] = CGFloat(3);
     // Liberation Sans kerns "AV".
     EXPECT_LT(widthOf("AV", plain), widthOf("AV", unkerned) - 1);
     EXPECT_NEAR(widthOf("AVA", tracked), widthOf("AVA", unkerned) + 9, 1e-9);
@@ -285,7 +285,7 @@ TEST(CTFramesetter, LigaturesAsTheAttributeAsks) {
     for (const Case& c : cases) {
         NSAttributes with = attributes(dejaVu());
         if (c.ligature) {
-            with[std::string(NSLigatureAttributeName)] = *c.ligature;
+            with[NSLigatureAttributeName] = *c.ligature;
         }
         CTFrameRef laidOut = frame(framesetter("fi", with), {0, 0, 100, 100});
         ASSERT_EQ(laidOut->lines().size(), 1u);
