@@ -124,19 +124,8 @@ TEST(GradientFill, PathWithoutWidthDrawsNothing) {
     EXPECT_TRUE(near(at(image, 10, 20), {0, 0, 0, 0}));
 }
 
-// A rectangle outline stroked 4 wide with red to blue along x, half transparent.
-std::string gradientStroke(std::string_view dashes = "", double opacity = 100) {
-    std::ostringstream json;
-    json << "{'ty': 'gs', 'nm': 'Gradient', 'o': {'k': " << opacity
-         << "}, 'w': {'k': 4}, 's': {'k': [0, 0]}, 'e': {'k': [40, 0]}, 't': 1, "
-            "'g': {'p': 2, 'k': {'k': [0, 1, 0, 0, 1, 0, 0, 1]}}, 'lc': 1, 'lj': 1, 'ml': 4";
-    if (!dashes.empty()) json << ", 'd': " << dashes;
-    json << "}";
-    return json.str();
-}
-
 TEST(GradientStroke, PaintsOnlyTheStroke) {
-    RenderedShape shape(list(rect(20, 20, 30, 30), gradientStroke("", 50)));
+    RenderedShape shape(list(rect(20, 20, 30, 30), gradientStroke(4, "", 50)));
     const CGImageRef image = shape.image();
     const RGBA onLeftEdge = at(image, 5, 20);
     EXPECT_NEAR(onLeftEdge[3], 128, 4) << "opacity 50";
@@ -165,13 +154,13 @@ TEST(GradientStroke, AlphaRampFollowsTheGradient) {
 TEST(GradientStroke, ZeroDashLengthsStayAndAllZeroDrawsSolid) {
     {
         RenderedShape shape(list(rect(20, 20, 30, 30),
-                                 gradientStroke("[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 5}}]")));
+                                 gradientStroke(4, "[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 5}}]")));
         auto node = std::dynamic_pointer_cast<GradientStrokeNode>(shape.tree.rootNode);
         ASSERT_TRUE(node);
         EXPECT_EQ(node->strokeRender()->strokeRender()->dashLengths(), (std::vector<CGFloat>{0, 5}));
     }
     RenderedShape shape(list(rect(20, 20, 30, 30),
-                             gradientStroke("[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 0}}]")));
+                             gradientStroke(4, "[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 0}}]")));
     auto node = std::dynamic_pointer_cast<GradientStrokeNode>(shape.tree.rootNode);
     ASSERT_TRUE(node);
     EXPECT_EQ(node->strokeRender()->strokeRender()->dashLengths(), std::nullopt);

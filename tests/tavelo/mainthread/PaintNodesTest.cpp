@@ -173,16 +173,6 @@ constexpr const char* kBoxPath = "{'ty': 'sh', 'nm': 'Box', 'ks': {'k': {'c': tr
                                  "[110, 70], [10, 70], [10, 20]], 'i': [[0, 0], [0, 0], [0, 0], [0, 0], [0, 0]], "
                                  "'o': [[0, 0], [0, 0], [0, 0], [0, 0], [0, 0]]}}}";
 
-std::string gradientStroke(double width, std::string_view dashes = "") {
-    std::ostringstream json;
-    json << "{'ty': 'gs', 'nm': 'Gradient', 'o': {'k': 100}, 'w': {'k': " << width
-         << "}, 's': {'k': [0, 0]}, 'e': {'k': [40, 0]}, 't': 1, 'g': {'p': 2, 'k': {'k': [0, 1, 0, 0, 1, 0, 0, 1]}}, "
-            "'lc': 1, 'lj': 1, 'ml': 4";
-    if (!dashes.empty()) json << ", 'd': " << dashes;
-    json << "}";
-    return json.str();
-}
-
 TEST(ShapeRenderLayer, InContextLayerTakesTheGrownBoxOfItsPath) {
     RenderedShape shape(list(kBoxPath, gradientStroke(4)), {120, 80});
     auto layer = renderLayer(shape);

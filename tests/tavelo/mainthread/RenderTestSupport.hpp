@@ -88,6 +88,17 @@ inline std::string fill(std::string_view name, std::string_view rgba, double opa
     return json.str();
 }
 
+// A gradient stroke red to blue along x from 0 to 40, with optional dash elements.
+inline std::string gradientStroke(double width, std::string_view dashes = "", double opacity = 100) {
+    std::ostringstream json;
+    json << "{'ty': 'gs', 'nm': 'Gradient', 'o': {'k': " << opacity << "}, 'w': {'k': " << width
+         << "}, 's': {'k': [0, 0]}, 'e': {'k': [40, 0]}, 't': 1, 'g': {'p': 2, 'k': {'k': [0, 1, 0, 0, 1, 0, 0, 1]}}, "
+            "'lc': 1, 'lj': 1, 'ml': 4";
+    if (!dashes.empty()) json << ", 'd': " << dashes;
+    json << "}";
+    return json.str();
+}
+
 // Joins items into a list.
 template <typename... Items>
 std::string list(const Items&... entries) {
