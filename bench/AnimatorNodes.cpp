@@ -38,8 +38,10 @@ constexpr int kNodesPerGroup = 7; // six items and the group
 
 // Two eased keyframes from `from` at 0 to `to` at 60.
 std::string moving(const std::string& from, const std::string& to) {
-    return "{\"k\": [{\"t\": 0, \"s\": " + from + ", \"o\": {\"x\": [0.4], \"y\": [0]}, \"i\": {\"x\": [0.6], \"y\": [1]}}, "
-           "{\"t\": 60, \"s\": " + to + "}]}";
+    return "{\"k\": [{\"t\": 0, \"s\": " + from +
+           ", \"o\": {\"x\": [0.4], \"y\": [0]}, \"i\": {\"x\": [0.6], \"y\": [1]}}, "
+           "{\"t\": 60, \"s\": " +
+           to + "}]}";
 }
 
 std::string group() {
@@ -52,18 +54,21 @@ std::string group() {
     std::ostringstream json;
     json << "{\"ty\": \"gr\", \"nm\": \"G\", \"it\": ["
          << "{\"ty\": \"el\", \"nm\": \"E\", \"p\": " << point << ", \"s\": " << size << "}, "
-         << "{\"ty\": \"rc\", \"nm\": \"R\", \"p\": " << point << ", \"s\": " << size << ", \"r\": " << moving("[0]", "[5]")
-         << "}, {\"ty\": \"sr\", \"nm\": \"S\", \"sy\": 1, \"p\": " << point << ", \"or\": " << moving("[20]", "[40]")
-         << ", \"ir\": " << moving("[5]", "[10]") << ", \"os\": " << moving("[0]", "[10]") << ", \"is\": "
-         << moving("[0]", "[10]") << ", \"r\": " << moving("[0]", "[90]") << ", \"pt\": " << moving("[5]", "[7]")
+         << "{\"ty\": \"rc\", \"nm\": \"R\", \"p\": " << point << ", \"s\": " << size
+         << ", \"r\": " << moving("[0]", "[5]") << "}, {\"ty\": \"sr\", \"nm\": \"S\", \"sy\": 1, \"p\": " << point
+         << ", \"or\": " << moving("[20]", "[40]") << ", \"ir\": " << moving("[5]", "[10]")
+         << ", \"os\": " << moving("[0]", "[10]") << ", \"is\": " << moving("[0]", "[10]")
+         << ", \"r\": " << moving("[0]", "[90]") << ", \"pt\": " << moving("[5]", "[7]")
          << "}, {\"ty\": \"sh\", \"nm\": \"P\", \"ks\": " << moving(path0, path1) << "}, "
-         << "{\"ty\": \"fl\", \"nm\": \"F\", \"c\": " << moving("[1, 0, 0, 1]", "[0, 0, 1, 1]") << ", \"o\": "
-         << moving("[100]", "[50]") << ", \"r\": 1}, "
-         << "{\"ty\": \"st\", \"nm\": \"L\", \"c\": " << moving("[0, 1, 0, 1]", "[1, 0, 1, 1]") << ", \"o\": "
-         << moving("[100]", "[50]") << ", \"w\": " << moving("[1]", "[4]") << ", \"lc\": 1, \"lj\": 1, \"ml\": 4}, "
-         << "{\"ty\": \"tr\", \"nm\": \"T\", \"p\": " << point << ", \"a\": " << moving("[0, 0]", "[5, 5]") << ", \"s\": "
-         << moving("[100, 100]", "[50, 50]") << ", \"r\": " << moving("[0]", "[45]") << ", \"o\": " << moving("[100]", "[50]")
-         << ", \"sk\": " << moving("[0]", "[10]") << ", \"sa\": " << moving("[0]", "[30]") << "}]}";
+         << "{\"ty\": \"fl\", \"nm\": \"F\", \"c\": " << moving("[1, 0, 0, 1]", "[0, 0, 1, 1]")
+         << ", \"o\": " << moving("[100]", "[50]") << ", \"r\": 1}, "
+         << "{\"ty\": \"st\", \"nm\": \"L\", \"c\": " << moving("[0, 1, 0, 1]", "[1, 0, 1, 1]")
+         << ", \"o\": " << moving("[100]", "[50]") << ", \"w\": " << moving("[1]", "[4]")
+         << ", \"lc\": 1, \"lj\": 1, \"ml\": 4}, "
+         << "{\"ty\": \"tr\", \"nm\": \"T\", \"p\": " << point << ", \"a\": " << moving("[0, 0]", "[5, 5]")
+         << ", \"s\": " << moving("[100, 100]", "[50, 50]") << ", \"r\": " << moving("[0]", "[45]")
+         << ", \"o\": " << moving("[100]", "[50]") << ", \"sk\": " << moving("[0]", "[10]")
+         << ", \"sa\": " << moving("[0]", "[30]") << "}]}";
     return json.str();
 }
 
@@ -88,8 +93,8 @@ struct Interpolators {
             add(points, r->position), add(points, r->size), add(scalars, r->cornerRadius);
         } else if (const auto* s = dynamic_cast<const Star*>(&item)) {
             add(points, s->position);
-            for (const auto* group : {&s->outerRadius, &s->innerRadius, &s->outerRoundness, &s->innerRoundness,
-                                      &s->rotation, &s->points}) {
+            for (const auto* group :
+                 {&s->outerRadius, &s->innerRadius, &s->outerRoundness, &s->innerRoundness, &s->rotation, &s->points}) {
                 add(scalars, *group);
             }
         } else if (const auto* p = dynamic_cast<const Shape*>(&item)) {
@@ -100,7 +105,8 @@ struct Interpolators {
             add(colors, l->color), add(scalars, l->opacity), add(scalars, l->width);
         } else if (const auto* t = dynamic_cast<const ShapeTransform*>(&item)) {
             add(points, t->anchor), add(points, t->position), add(points, t->scale);
-            for (const auto* group : {&t->rotationX, &t->rotationY, &t->rotationZ, &t->opacity, &t->skew, &t->skewAxis}) {
+            for (const auto* group :
+                 {&t->rotationX, &t->rotationY, &t->rotationZ, &t->opacity, &t->skew, &t->skewAxis}) {
                 add(scalars, *group);
             }
         }
@@ -132,9 +138,9 @@ Generated generate(int groups) {
 }
 
 void perNode(benchmark::State& state) {
-    state.counters["per_node"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0) * kNodesPerGroup),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) *
+                                                        static_cast<double>(state.range(0) * kNodesPerGroup),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Frames 0.5, 1.5, ... inside the keyframes, in order.

@@ -79,14 +79,18 @@ KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowOpacity() const {
     return mapped(scalar("Opacity"), [](double v) { return v / 255 * 100; });
 }
 
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowRadius() const { return mapped(scalar("Softness"), [](double v) { return v / 5; }); }
+KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowRadius() const {
+    return mapped(scalar("Softness"), [](double v) { return v / 5; });
+}
 
 KeyframeGroupPtr<TaveloColor> DropShadowEffect::shadowColor() const {
     const auto* value = effectValue<ColorEffectValue>(effects, "Shadow Color");
     return value ? value->value : nullptr;
 }
 
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowAngle() const { return mapped(scalar("Direction"), [](double v) { return v - 90; }); }
+KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowAngle() const {
+    return mapped(scalar("Direction"), [](double v) { return v - 90; });
+}
 
 KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowDistance() const { return scalar("Distance"); }
 

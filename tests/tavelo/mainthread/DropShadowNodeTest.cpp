@@ -29,10 +29,11 @@ void refresh(DropShadowNode& node, CGFloat frame) {
 }
 
 TEST(DropShadowModel, EffectConvertsItsParametersAndStyleHalvesItsSize) {
-    auto shadow = effect(std::string(kBlack) +
-                         ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 127.5}}, {'ty': 1, 'nm': 'Direction', 'v': {'k': 180}}, "
-                         "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}, {'ty': 0, 'nm': 'Softness', 'v': {'k': 15}}, "
-                         "{'ty': 2, 'nm': 'Distance', 'v': {'k': [1, 1, 1, 1]}}");
+    auto shadow =
+        effect(std::string(kBlack) +
+               ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 127.5}}, {'ty': 1, 'nm': 'Direction', 'v': {'k': 180}}, "
+               "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}, {'ty': 0, 'nm': 'Softness', 'v': {'k': 15}}, "
+               "{'ty': 2, 'nm': 'Distance', 'v': {'k': [1, 1, 1, 1]}}");
     EXPECT_DOUBLE_EQ(shadow->shadowOpacity()->keyframes().at(0).value.value, 50);
     EXPECT_DOUBLE_EQ(shadow->shadowAngle()->keyframes().at(0).value.value, 90);
     EXPECT_DOUBLE_EQ(shadow->shadowRadius()->keyframes().at(0).value.value, 3);

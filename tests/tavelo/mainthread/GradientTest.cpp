@@ -153,14 +153,14 @@ TEST(GradientStroke, AlphaRampFollowsTheGradient) {
 
 TEST(GradientStroke, ZeroDashLengthsStayAndAllZeroDrawsSolid) {
     {
-        RenderedShape shape(list(rect(20, 20, 30, 30),
-                                 gradientStroke(4, "[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 5}}]")));
+        RenderedShape shape(
+            list(rect(20, 20, 30, 30), gradientStroke(4, "[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 5}}]")));
         auto node = std::dynamic_pointer_cast<GradientStrokeNode>(shape.tree.rootNode);
         ASSERT_TRUE(node);
         EXPECT_EQ(node->strokeRender()->strokeRender()->dashLengths(), (std::vector<CGFloat>{0, 5}));
     }
-    RenderedShape shape(list(rect(20, 20, 30, 30),
-                             gradientStroke(4, "[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 0}}]")));
+    RenderedShape shape(
+        list(rect(20, 20, 30, 30), gradientStroke(4, "[{'n': 'd', 'v': {'k': 0}}, {'n': 'g', 'v': {'k': 0}}]")));
     auto node = std::dynamic_pointer_cast<GradientStrokeNode>(shape.tree.rootNode);
     ASSERT_TRUE(node);
     EXPECT_EQ(node->strokeRender()->strokeRender()->dashLengths(), std::nullopt);

@@ -33,10 +33,9 @@ TEST(LayerTransformNode, OpacityScaleAndLocalTransform) {
     expectTransform(transform->localTransform(), expected, "local");
     expectTransform(transform->globalTransform(), expected, "global without a parent");
     EXPECT_EQ(transform->keypathName(), "Transform");
-    EXPECT_EQ(transform->allKeypaths(),
-              (Names{"Transform", "Transform.Anchor Point", "Transform.Scale", "Transform.Rotation",
-                     "Transform.Rotation X", "Transform.Rotation Y", "Transform.Rotation Z", "Transform.Opacity",
-                     "Transform.Position"}));
+    EXPECT_EQ(transform->allKeypaths(), (Names{"Transform", "Transform.Anchor Point", "Transform.Scale",
+                                               "Transform.Rotation", "Transform.Rotation X", "Transform.Rotation Y",
+                                               "Transform.Rotation Z", "Transform.Opacity", "Transform.Position"}));
     EXPECT_EQ(transform->keypathProperties().find("Rotation")->second,
               transform->keypathProperties().find("Rotation Z")->second);
 }

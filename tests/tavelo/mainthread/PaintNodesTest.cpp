@@ -61,9 +61,10 @@ TEST(FillNode, HalfOpaqueRectanglePixels) {
 }
 
 TEST(FillNode, ColourChangeConcernsOnlyItsLayer) {
-    RenderedShape shape(list(rect(20, 20, 20, 20),
-                             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
-                             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
+    RenderedShape shape(
+        list(rect(20, 20, 20, 20),
+             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
+             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
     auto fillNode = std::dynamic_pointer_cast<FillNode>(shape.tree.rootNode);
     ASSERT_TRUE(fillNode);
     EXPECT_FALSE(fillNode->refreshContents(5, false)) << "paint changes are not forwarded";
@@ -153,9 +154,10 @@ TEST(StrokeNode, DashedLinePixels) {
 }
 
 TEST(ShapeRenderLayer, DisabledRendererHidesItsLayerUntilEnabled) {
-    RenderedShape shape(list(rect(20, 20, 20, 20),
-                             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
-                             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
+    RenderedShape shape(
+        list(rect(20, 20, 20, 20),
+             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
+             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
     auto layer = renderLayer(shape);
     layer->renderer()->setIsEnabled(false);
     shape.show(10);
@@ -203,9 +205,9 @@ TEST(ShapeRenderLayer, InContextLayerWithoutPathHasNoBoundsAndStillDraws) {
 }
 
 TEST(ShapeRenderLayer, RenderScaleReachesEveryNestedLayer) {
-    RenderedShape shape(list(rect(20, 20, 20, 20), fill("A", "1, 0, 0, 1"),
-                             "{'ty': 'gr', 'nm': 'Group', 'it': [" + rect(5, 5, 4, 4) + ", " + fill("B", "0, 1, 0, 1") +
-                                 "]}"));
+    RenderedShape shape(
+        list(rect(20, 20, 20, 20), fill("A", "1, 0, 0, 1"),
+             "{'ty': 'gr', 'nm': 'Group', 'it': [" + rect(5, 5, 4, 4) + ", " + fill("B", "0, 1, 0, 1") + "]}"));
     shape.container->setRenderScale(3);
     shape.container->updateRenderScale();
     auto group = std::dynamic_pointer_cast<GroupNode>(shape.tree.rootNode);

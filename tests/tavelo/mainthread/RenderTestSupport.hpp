@@ -66,9 +66,9 @@ inline RGBA at(const CGImageRef& image, std::size_t x, std::size_t y) {
 inline ::testing::AssertionResult near(const RGBA& actual, const RGBA& expected, int tolerance = 3) {
     for (int i = 0; i < 4; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", "
-                                                 << actual[3] << ") is not (" << expected[0] << ", " << expected[1]
-                                                 << ", " << expected[2] << ", " << expected[3] << ")";
+            return ::testing::AssertionFailure()
+                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3] << ") is not ("
+                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ", " << expected[3] << ")";
         }
     }
     return ::testing::AssertionSuccess();
