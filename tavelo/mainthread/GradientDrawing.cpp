@@ -15,8 +15,8 @@ GradientStops::GradientStops(std::span<const CGFloat> data, std::int64_t numberO
     const CGColorSpaceRef gray = CGColorSpaceCreateDeviceGray();
     const std::size_t size = data.size();
     // Beyond the data every stop would be skipped; clamping keeps 4·n from overflowing.
-    const std::size_t colorStops = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        numberOfColors, 0, static_cast<std::int64_t>(size / 4 + 1)));
+    const std::size_t colorStops =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(numberOfColors, 0, static_cast<std::int64_t>(size / 4 + 1)));
     for (std::size_t i = 0; i < colorStops; ++i) {
         const std::size_t j = 4 * i;
         if (j + 3 >= size) break;

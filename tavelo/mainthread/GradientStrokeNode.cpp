@@ -12,8 +12,9 @@ GradientStrokeProperties::GradientStrokeProperties(const GradientStroke& item, D
     : NodePropertyMap(item.name), opacity(add("Opacity", makeNodeProperty(*item.opacity))),
       startPoint(add("Start Point", makeNodeProperty(*item.startPoint))),
       endPoint(add("End Point", makeNodeProperty(*item.endPoint))),
-      colors(add("Colors", makeNodeProperty(*item.colors))), width(add("Stroke Width", makeNodeProperty(*item.width))),
-      dashes{add("Dashes", dashProperties.pattern), add("Dash Phase", dashProperties.phase)},
+      colors(add("Colors", makeNodeProperty(*item.colors))),
+      width(add("Stroke Width", makeNodeProperty(*item.width))), dashes{add("Dashes", dashProperties.pattern),
+                                                                        add("Dash Phase", dashProperties.phase)},
       lineCap(item.lineCap), lineJoin(item.lineJoin), miterLimit(item.miterLimit), gradientType(item.gradientType),
       numberOfColors(item.numberOfColors) {}
 

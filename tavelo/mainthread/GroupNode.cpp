@@ -16,8 +16,7 @@ std::shared_ptr<NodeProperty<T>> property(const ShapeTransform* transform, Keyfr
 } // namespace
 
 GroupNodeProperties::GroupNodeProperties(const ShapeTransform* t)
-    : NodePropertyMap("Transform"),
-      anchor(property(t, &ShapeTransform::anchor, TaveloVector3D(0, 0, 0))),
+    : NodePropertyMap("Transform"), anchor(property(t, &ShapeTransform::anchor, TaveloVector3D(0, 0, 0))),
       position(property(t, &ShapeTransform::position, TaveloVector3D(0, 0, 0))),
       scale(property(t, &ShapeTransform::scale, TaveloVector3D(100, 100, 100))),
       rotationX(property(t, &ShapeTransform::rotationX, TaveloVector1D(0))),
@@ -45,11 +44,10 @@ GroupNode::GroupNode(std::string name, std::shared_ptr<AnimatorNode> parentNode,
 GroupNode::GroupNode(std::string name, std::shared_ptr<AnimatorNode> parentNode, const NodeTree& tree,
                      std::shared_ptr<GroupNodeProperties> properties)
     : AnimatorNode(properties, std::move(parentNode)),
-      groupOutput_(std::make_shared<GroupOutputNode>(parentOutput(),
-                                                     tree.rootNode ? tree.rootNode->outputNode() : nullptr)),
-      properties_(std::move(properties)), rootNode_(tree.rootNode),
-      container_(std::make_shared<ShapeContainerLayer>()), name_(std::move(name)),
-      childKeypaths_(tree.childrenNodes.begin(), tree.childrenNodes.end()) {
+      groupOutput_(
+          std::make_shared<GroupOutputNode>(parentOutput(), tree.rootNode ? tree.rootNode->outputNode() : nullptr)),
+      properties_(std::move(properties)), rootNode_(tree.rootNode), container_(std::make_shared<ShapeContainerLayer>()),
+      name_(std::move(name)), childKeypaths_(tree.childrenNodes.begin(), tree.childrenNodes.end()) {
     childKeypaths_.push_back(properties_);
     for (const auto& layer : tree.renderContainers) container_->addRenderLayer(layer);
 }
@@ -73,12 +71,11 @@ void GroupNode::regenerateOutput(CGFloat) {
     const TaveloVector3D& anchor = p.anchor->typedContainer().outputValue();
     const TaveloVector3D& position = p.position->typedContainer().outputValue();
     const TaveloVector3D& scale = p.scale->typedContainer().outputValue();
-    container_->setTransform(makeTransform({anchor.x, anchor.y}, {position.x, position.y}, {scale.x, scale.y},
-                                           p.rotationX->typedContainer().outputValue().value,
-                                           p.rotationY->typedContainer().outputValue().value,
-                                           p.rotationZ->typedContainer().outputValue().value,
-                                           p.skew->typedContainer().outputValue().value,
-                                           p.skewAxis->typedContainer().outputValue().value));
+    container_->setTransform(makeTransform(
+        {anchor.x, anchor.y}, {position.x, position.y}, {scale.x, scale.y},
+        p.rotationX->typedContainer().outputValue().value, p.rotationY->typedContainer().outputValue().value,
+        p.rotationZ->typedContainer().outputValue().value, p.skew->typedContainer().outputValue().value,
+        p.skewAxis->typedContainer().outputValue().value));
     groupOutput_->setTransform(container_->transform());
 }
 

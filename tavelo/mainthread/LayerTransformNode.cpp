@@ -39,7 +39,8 @@ void LayerTransformNode::regenerateOutput(CGFloat) {
         const TaveloVector3D& joined = p.position->typedContainer().outputValue();
         position = {joined.x, joined.y};
     } else if (p.positionX && p.positionY) {
-        position = {p.positionX->typedContainer().outputValue().value, p.positionY->typedContainer().outputValue().value};
+        position = {p.positionX->typedContainer().outputValue().value,
+                    p.positionY->typedContainer().outputValue().value};
     }
     const TaveloVector3D& anchor = p.anchor->typedContainer().outputValue();
     const TaveloVector3D& scale = p.scale->typedContainer().outputValue();

@@ -2,9 +2,7 @@
 
 namespace tavelo {
 
-CGPathRef PassThroughOutputNode::outputPath() const {
-    return parent_ ? parent_->outputPath() : nullptr;
-}
+CGPathRef PassThroughOutputNode::outputPath() const { return parent_ ? parent_->outputPath() : nullptr; }
 
 bool PassThroughOutputNode::outputChanged(CGFloat frame) {
     const bool parentChanged = parent_ && parent_->outputChanged(frame);

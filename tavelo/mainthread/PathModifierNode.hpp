@@ -23,7 +23,8 @@ protected:
     PathModifierNode(std::shared_ptr<NodePropertyMap> properties, std::shared_ptr<AnimatorNode> parentNode,
                      std::vector<std::shared_ptr<PathOutputNode>> upstreamPaths)
         : AnimatorNode(std::move(properties), std::move(parentNode)),
-          outputNode_(std::make_shared<PassThroughOutputNode>(parentOutput())), upstreamPaths_(std::move(upstreamPaths)) {}
+          outputNode_(std::make_shared<PassThroughOutputNode>(parentOutput())),
+          upstreamPaths_(std::move(upstreamPaths)) {}
 
 private:
     std::shared_ptr<PassThroughOutputNode> outputNode_;

@@ -4,8 +4,7 @@ namespace tavelo {
 
 RectNodeProperties::RectNodeProperties(const Rectangle& item)
     : NodePropertyMap(item.name), direction(item.direction),
-      position(add("Position", makeNodeProperty(*item.position))),
-      size(add("Size", makeNodeProperty(*item.size))),
+      position(add("Position", makeNodeProperty(*item.position))), size(add("Size", makeNodeProperty(*item.size))),
       cornerRadius(add("Roundness", makeNodeProperty(*item.cornerRadius))) {}
 
 RectangleNode::RectangleNode(std::shared_ptr<AnimatorNode> parentNode, const Rectangle& item)

@@ -28,14 +28,15 @@ StarNode::StarNode(std::shared_ptr<AnimatorNode> parentNode, std::shared_ptr<Sta
 
 void StarNode::regenerateOutput(CGFloat frame) {
     const TaveloVector3D& position = properties_->position->typedContainer().outputValue();
-    pathOutput()->replacePaths(
-        BezierPath::star(CGPoint{position.x, position.y}, properties_->outerRadius->typedContainer().outputValue().value,
-                         properties_->innerRadius->typedContainer().outputValue().value,
-                         properties_->outerRoundedness->typedContainer().outputValue().value,
-                         properties_->innerRoundedness->typedContainer().outputValue().value,
-                         properties_->points->typedContainer().outputValue().value,
-                         properties_->rotation->typedContainer().outputValue().value, properties_->direction),
-        frame);
+    pathOutput()->replacePaths(BezierPath::star(CGPoint{position.x, position.y},
+                                                properties_->outerRadius->typedContainer().outputValue().value,
+                                                properties_->innerRadius->typedContainer().outputValue().value,
+                                                properties_->outerRoundedness->typedContainer().outputValue().value,
+                                                properties_->innerRoundedness->typedContainer().outputValue().value,
+                                                properties_->points->typedContainer().outputValue().value,
+                                                properties_->rotation->typedContainer().outputValue().value,
+                                                properties_->direction),
+                               frame);
 }
 
 } // namespace tavelo

@@ -10,16 +10,16 @@ StrokeNodeProperties::StrokeNodeProperties(const Stroke& stroke)
 StrokeNodeProperties::StrokeNodeProperties(const Stroke& stroke, DashProperties dashProperties)
     : NodePropertyMap(stroke.name), opacity(add("Opacity", makeNodeProperty(*stroke.opacity))),
       color(add("Color", makeNodeProperty(*stroke.color))),
-      width(add("Stroke Width", makeNodeProperty(*stroke.width))),
-      dashes{add("Dashes", dashProperties.pattern), add("Dash Phase", dashProperties.phase)},
+      width(add("Stroke Width", makeNodeProperty(*stroke.width))), dashes{add("Dashes", dashProperties.pattern),
+                                                                          add("Dash Phase", dashProperties.phase)},
       lineCap(stroke.lineCap), lineJoin(stroke.lineJoin), miterLimit(stroke.miterLimit) {}
 
 StrokeNode::StrokeNode(std::shared_ptr<AnimatorNode> parentNode, const Stroke& stroke)
     : StrokeNode(std::move(parentNode), std::make_shared<StrokeNodeProperties>(stroke)) {}
 
 StrokeNode::StrokeNode(std::shared_ptr<AnimatorNode> parentNode, std::shared_ptr<StrokeNodeProperties> properties)
-    : RenderNode(properties, std::move(parentNode)),
-      strokeRender_(std::make_shared<StrokeRenderer>(parentOutput())), strokeProperties_(std::move(properties)) {}
+    : RenderNode(properties, std::move(parentNode)), strokeRender_(std::make_shared<StrokeRenderer>(parentOutput())),
+      strokeProperties_(std::move(properties)) {}
 
 void StrokeNode::regenerateOutput(CGFloat) {
     const StrokeNodeProperties& p = *strokeProperties_;

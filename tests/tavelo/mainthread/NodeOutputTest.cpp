@@ -106,7 +106,8 @@ TEST(GroupOutputNode, MovesOnlyTheGroupsOwnPath) {
 
     group.setTransform(CATransform3DMakeTranslation(10, 20, 0));
     EXPECT_TRUE(group.outputChanged(2));
-    EXPECT_EQ(describe(group.outputPath()), "M 0 0;L 1 0;L 1 1;L 0 1;L 0 0;Z;M 12 22;L 13 22;L 13 23;L 12 23;L 12 22;Z;");
+    EXPECT_EQ(describe(group.outputPath()),
+              "M 0 0;L 1 0;L 1 1;L 0 1;L 0 0;Z;M 12 22;L 13 22;L 13 23;L 12 23;L 12 22;Z;");
 
     content->changed = true;
     EXPECT_TRUE(group.outputChanged(3)) << "a change inside the group";

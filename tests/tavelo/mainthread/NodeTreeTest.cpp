@@ -123,17 +123,34 @@ TEST(GroupNode, WithoutTransformShowsItsLayersUnmoved) {
     EXPECT_TRUE(CATransform3DIsIdentity(group->container()->transform()));
     EXPECT_EQ(group->container()->opacity(), 1.0f);
     EXPECT_EQ(shape.tree.paths.size(), 1u) << "the group's paths are the tree's too";
-    EXPECT_EQ(group->allKeypaths(),
-              (std::vector<std::string>{"Group", "Group.Anchor Point", "Group.Position", "Group.Scale",
-                                        "Group.Rotation", "Group.Rotation X", "Group.Rotation Y", "Group.Rotation Z",
-                                        "Group.Opacity", "Group.Skew", "Group.Skew Axis", "Group.Dot",
-                                        "Group.Dot.Position", "Group.Dot.Size", "Group.Fill", "Group.Fill.Opacity",
-                                        "Group.Fill.Color", "Group.Transform", "Group.Transform.Anchor Point",
-                                        "Group.Transform.Position", "Group.Transform.Scale",
-                                        "Group.Transform.Rotation", "Group.Transform.Rotation X",
-                                        "Group.Transform.Rotation Y", "Group.Transform.Rotation Z",
-                                        "Group.Transform.Opacity", "Group.Transform.Skew",
-                                        "Group.Transform.Skew Axis"}));
+    EXPECT_EQ(group->allKeypaths(), (std::vector<std::string>{"Group",
+                                                              "Group.Anchor Point",
+                                                              "Group.Position",
+                                                              "Group.Scale",
+                                                              "Group.Rotation",
+                                                              "Group.Rotation X",
+                                                              "Group.Rotation Y",
+                                                              "Group.Rotation Z",
+                                                              "Group.Opacity",
+                                                              "Group.Skew",
+                                                              "Group.Skew Axis",
+                                                              "Group.Dot",
+                                                              "Group.Dot.Position",
+                                                              "Group.Dot.Size",
+                                                              "Group.Fill",
+                                                              "Group.Fill.Opacity",
+                                                              "Group.Fill.Color",
+                                                              "Group.Transform",
+                                                              "Group.Transform.Anchor Point",
+                                                              "Group.Transform.Position",
+                                                              "Group.Transform.Scale",
+                                                              "Group.Transform.Rotation",
+                                                              "Group.Transform.Rotation X",
+                                                              "Group.Transform.Rotation Y",
+                                                              "Group.Transform.Rotation Z",
+                                                              "Group.Transform.Opacity",
+                                                              "Group.Transform.Skew",
+                                                              "Group.Transform.Skew Axis"}));
     EXPECT_EQ(group->keypathLayer(), group->container());
 
     group->setIsEnabled(false);
@@ -143,7 +160,8 @@ TEST(GroupNode, WithoutTransformShowsItsLayersUnmoved) {
 }
 
 TEST(GroupNode, TransformMovesTheContainerAndTheGroupsPath) {
-    RenderedShape shape(list(group("Group", list(kEllipse, "{'ty': 'tr', 'nm': 'T', 'p': {'k': [5, 7]}, 'o': {'k': 50}}"))));
+    RenderedShape shape(
+        list(group("Group", list(kEllipse, "{'ty': 'tr', 'nm': 'T', 'p': {'k': [5, 7]}, 'o': {'k': 50}}"))));
     auto group = std::dynamic_pointer_cast<GroupNode>(shape.tree.rootNode);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->container()->transform(), CATransform3DMakeTranslation(5, 7, 0));
@@ -155,7 +173,8 @@ TEST(GroupNode, TransformMovesTheContainerAndTheGroupsPath) {
 }
 
 TEST(GroupNode, FirstItemsLayerIsOnTop) {
-    RenderedShape shape(list(group("Group", list(rect(20, 20, 20, 20), fill("A", "1, 0, 0, 1"), fill("B", "0, 0, 1, 1")))));
+    RenderedShape shape(
+        list(group("Group", list(rect(20, 20, 20, 20), fill("A", "1, 0, 0, 1"), fill("B", "0, 0, 1, 1")))));
     auto group = std::dynamic_pointer_cast<GroupNode>(shape.tree.rootNode);
     ASSERT_TRUE(group);
     const auto& layers = group->container()->renderLayers();

@@ -61,9 +61,10 @@ TEST(FillNode, HalfOpaqueRectanglePixels) {
 }
 
 TEST(FillNode, ColourChangeConcernsOnlyItsLayer) {
-    RenderedShape shape(list(rect(20, 20, 20, 20),
-                             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
-                             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
+    RenderedShape shape(
+        list(rect(20, 20, 20, 20),
+             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
+             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
     auto fillNode = std::dynamic_pointer_cast<FillNode>(shape.tree.rootNode);
     ASSERT_TRUE(fillNode);
     EXPECT_FALSE(fillNode->refreshContents(5, false)) << "paint changes are not forwarded";
@@ -153,9 +154,10 @@ TEST(StrokeNode, DashedLinePixels) {
 }
 
 TEST(ShapeRenderLayer, DisabledRendererHidesItsLayerUntilEnabled) {
-    RenderedShape shape(list(rect(20, 20, 20, 20),
-                             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
-                             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
+    RenderedShape shape(
+        list(rect(20, 20, 20, 20),
+             "{'ty': 'fl', 'nm': 'Fill', 'o': {'k': 100}, 'r': 1, 'c': {'k': [{'t': 0, 's': [1, 0, 0, 1]}, "
+             "{'t': 10, 's': [0, 0, 1, 1]}]}}"));
     auto layer = renderLayer(shape);
     layer->renderer()->setIsEnabled(false);
     shape.show(10);
@@ -172,16 +174,6 @@ TEST(ShapeRenderLayer, DisabledRendererHidesItsLayerUntilEnabled) {
 constexpr const char* kBoxPath = "{'ty': 'sh', 'nm': 'Box', 'ks': {'k': {'c': true, 'v': [[10, 20], [110, 20], "
                                  "[110, 70], [10, 70], [10, 20]], 'i': [[0, 0], [0, 0], [0, 0], [0, 0], [0, 0]], "
                                  "'o': [[0, 0], [0, 0], [0, 0], [0, 0], [0, 0]]}}}";
-
-std::string gradientStroke(double width, std::string_view dashes = "") {
-    std::ostringstream json;
-    json << "{'ty': 'gs', 'nm': 'Gradient', 'o': {'k': 100}, 'w': {'k': " << width
-         << "}, 's': {'k': [0, 0]}, 'e': {'k': [40, 0]}, 't': 1, 'g': {'p': 2, 'k': {'k': [0, 1, 0, 0, 1, 0, 0, 1]}}, "
-            "'lc': 1, 'lj': 1, 'ml': 4";
-    if (!dashes.empty()) json << ", 'd': " << dashes;
-    json << "}";
-    return json.str();
-}
 
 TEST(ShapeRenderLayer, InContextLayerTakesTheGrownBoxOfItsPath) {
     RenderedShape shape(list(kBoxPath, gradientStroke(4)), {120, 80});
@@ -213,9 +205,9 @@ TEST(ShapeRenderLayer, InContextLayerWithoutPathHasNoBoundsAndStillDraws) {
 }
 
 TEST(ShapeRenderLayer, RenderScaleReachesEveryNestedLayer) {
-    RenderedShape shape(list(rect(20, 20, 20, 20), fill("A", "1, 0, 0, 1"),
-                             "{'ty': 'gr', 'nm': 'Group', 'it': [" + rect(5, 5, 4, 4) + ", " + fill("B", "0, 1, 0, 1") +
-                                 "]}"));
+    RenderedShape shape(
+        list(rect(20, 20, 20, 20), fill("A", "1, 0, 0, 1"),
+             "{'ty': 'gr', 'nm': 'Group', 'it': [" + rect(5, 5, 4, 4) + ", " + fill("B", "0, 1, 0, 1") + "]}"));
     shape.container->setRenderScale(3);
     shape.container->updateRenderScale();
     auto group = std::dynamic_pointer_cast<GroupNode>(shape.tree.rootNode);

@@ -33,8 +33,9 @@ TEST(EllipseNode, BoxOfItsSizeAroundItsPosition) {
 TEST(RectangleNode, RoundnessRoundsThroughTheBuilder) {
     for (const double roundness : {0.0, 10.0}) {
         auto node = std::make_shared<RectangleNode>(
-            nullptr, *item<Rectangle>("{'ty': 'rc', 'nm': 'Box', 'p': {'k': [0, 0]}, 's': {'k': [100, 60]}, 'r': {'k': " +
-                                      std::to_string(roundness) + "}}"));
+            nullptr,
+            *item<Rectangle>("{'ty': 'rc', 'nm': 'Box', 'p': {'k': [0, 0]}, 's': {'k': [100, 60]}, 'r': {'k': " +
+                             std::to_string(roundness) + "}}"));
         node->refreshTree(0, true);
         node->pathOutput()->outputChanged(0);
         const std::string path = describe(node->pathOutput()->outputPath());
@@ -55,9 +56,9 @@ TEST(StarNode, MissingInnerValuesPutTheInnerPointsAtTheCentre) {
         EXPECT_NEAR(elements[i].vertex.point.x, 5, 1e-9) << i;
         EXPECT_NEAR(elements[i].vertex.point.y, 7, 1e-9) << i;
     }
-    EXPECT_EQ(node->allKeypaths(), (Names{"Star", "Star.Position", "Star.Outer Radius", "Star.Outer Roundedness",
-                                          "Star.Inner Radius", "Star.Inner Roundedness", "Star.Rotation",
-                                          "Star.Points"}));
+    EXPECT_EQ(node->allKeypaths(),
+              (Names{"Star", "Star.Position", "Star.Outer Radius", "Star.Outer Roundedness", "Star.Inner Radius",
+                     "Star.Inner Roundedness", "Star.Rotation", "Star.Points"}));
 }
 
 TEST(PolygonNode, HasNoInnerValues) {
@@ -71,8 +72,9 @@ TEST(PolygonNode, HasNoInnerValues) {
     EXPECT_EQ(node->pathOutput()->pathObjects().at(0).paths().at(0), expected);
 }
 
-constexpr const char* kTriangle = "{'ty': 'sh', 'nm': 'Path', 'ks': {'k': {'c': true, 'v': [[0, 0], [10, 0], [10, 10]], "
-                                  "'i': [[0, 0], [0, 0], [0, 0]], 'o': [[0, 0], [0, 0], [0, 0]]}}}";
+constexpr const char* kTriangle =
+    "{'ty': 'sh', 'nm': 'Path', 'ks': {'k': {'c': true, 'v': [[0, 0], [10, 0], [10, 10]], "
+    "'i': [[0, 0], [0, 0], [0, 0]], 'o': [[0, 0], [0, 0], [0, 0]]}}}";
 
 TEST(ShapeNode, StillPathIsBuiltOnceUntilItsProviderIsReplaced) {
     auto node = std::make_shared<ShapeNode>(nullptr, *item<Shape>(kTriangle));
@@ -85,7 +87,8 @@ TEST(ShapeNode, StillPathIsBuiltOnceUntilItsProviderIsReplaced) {
     BezierPath line;
     line.addVertex(CurveVertex::sharp({0, 0}));
     line.addVertex(CurveVertex::sharp({3, 4}));
-    node->keypathProperties().find("Path")->second->replaceProvider(std::make_shared<SingleValueProvider<BezierPath>>(line));
+    node->keypathProperties().find("Path")->second->replaceProvider(
+        std::make_shared<SingleValueProvider<BezierPath>>(line));
     node->refreshTree(3, false);
     EXPECT_EQ(node->pathOutput()->lastUpdateFrame(), std::optional<CGFloat>(3));
     EXPECT_TRUE(node->pathOutput()->outputChanged(3));

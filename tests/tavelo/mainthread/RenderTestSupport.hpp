@@ -66,9 +66,9 @@ inline RGBA at(const CGImageRef& image, std::size_t x, std::size_t y) {
 inline ::testing::AssertionResult near(const RGBA& actual, const RGBA& expected, int tolerance = 3) {
     for (int i = 0; i < 4; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", "
-                                                 << actual[3] << ") is not (" << expected[0] << ", " << expected[1]
-                                                 << ", " << expected[2] << ", " << expected[3] << ")";
+            return ::testing::AssertionFailure()
+                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3] << ") is not ("
+                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ", " << expected[3] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -85,6 +85,17 @@ inline std::string rect(double cx, double cy, double w, double h) {
 inline std::string fill(std::string_view name, std::string_view rgba, double opacity = 100) {
     std::ostringstream json;
     json << "{'ty': 'fl', 'nm': '" << name << "', 'c': {'k': [" << rgba << "]}, 'o': {'k': " << opacity << "}, 'r': 1}";
+    return json.str();
+}
+
+// A gradient stroke red to blue along x from 0 to 40, with optional dash elements.
+inline std::string gradientStroke(double width, std::string_view dashes = "", double opacity = 100) {
+    std::ostringstream json;
+    json << "{'ty': 'gs', 'nm': 'Gradient', 'o': {'k': " << opacity << "}, 'w': {'k': " << width
+         << "}, 's': {'k': [0, 0]}, 'e': {'k': [40, 0]}, 't': 1, 'g': {'p': 2, 'k': {'k': [0, 1, 0, 0, 1, 0, 0, 1]}}, "
+            "'lc': 1, 'lj': 1, 'ml': 4";
+    if (!dashes.empty()) json << ", 'd': " << dashes;
+    json << "}";
     return json.str();
 }
 

@@ -21,15 +21,15 @@ using testing::item;
 // A straight open line from (x0, y) to (x0 + length, y).
 std::shared_ptr<const Shape> line(CGFloat x0, CGFloat y, CGFloat length) {
     std::ostringstream json;
-    json << "{'ty': 'sh', 'nm': 'Line', 'ks': {'k': {'c': false, 'v': [[" << x0 << ", " << y << "], ["
-         << x0 + length << ", " << y << "]], 'i': [[0, 0], [0, 0]], 'o': [[0, 0], [0, 0]]}}}";
+    json << "{'ty': 'sh', 'nm': 'Line', 'ks': {'k': {'c': false, 'v': [[" << x0 << ", " << y << "], [" << x0 + length
+         << ", " << y << "]], 'i': [[0, 0], [0, 0]], 'o': [[0, 0], [0, 0]]}}}";
     return item<Shape>(json.str());
 }
 
 std::shared_ptr<const Trim> trim(double start, double end, double offset, int mode) {
-    return item<Trim>("{'ty': 'tm', 'nm': 'Trim', 's': {'k': " + std::to_string(start) + "}, 'e': {'k': " +
-                      std::to_string(end) + "}, 'o': {'k': " + std::to_string(offset) + "}, 'm': " +
-                      std::to_string(mode) + "}");
+    return item<Trim>("{'ty': 'tm', 'nm': 'Trim', 's': {'k': " + std::to_string(start) +
+                      "}, 'e': {'k': " + std::to_string(end) + "}, 'o': {'k': " + std::to_string(offset) +
+                      "}, 'm': " + std::to_string(mode) + "}");
 }
 
 // Lines one after another in a chain, then the trim, which is walked once.
@@ -90,7 +90,13 @@ TEST(TrimPathNode, KeepsTheRangeOfTheLength) {
         {"whole range, any offset", {100}, 0, 100, 37, kIndividually, {{100, 0, 100}}},
         {"empty range", {100, 50}, 30, 30, 0, kIndividually, {{0, -1, -1}, {0, -1, -1}}},
         {"start after end swaps", {100}, 80, 20, 0, kIndividually, {{60, 20, 80}}},
-        {"simultaneously each its own fraction", {100, 50}, 25, 75, 0, kSimultaneously, {{50, 25, 75}, {25, 12.5, 37.5}}},
+        {"simultaneously each its own fraction",
+         {100, 50},
+         25,
+         75,
+         0,
+         kSimultaneously,
+         {{50, 25, 75}, {25, 12.5, 37.5}}},
         {"individually along both", {100, 100}, 25, 75, 0, kIndividually, {{50, 50, 100}, {50, 0, 50}}},
         {"offset a quarter turn", {100}, 0, 50, 90, kIndividually, {{50, 25, 75}}},
         {"negative offset", {100}, 50, 100, -90, kIndividually, {{50, 25, 75}}},
@@ -139,7 +145,8 @@ TEST(TrimPathNode, ChangingRangeTrimsTheFullPathEveryFrame) {
 
 std::shared_ptr<RectangleNode> box() {
     return std::make_shared<RectangleNode>(
-        nullptr, *item<Rectangle>("{'ty': 'rc', 'nm': 'Box', 'p': {'k': [0, 0]}, 's': {'k': [100, 60]}, 'r': {'k': 0}}"));
+        nullptr,
+        *item<Rectangle>("{'ty': 'rc', 'nm': 'Box', 'p': {'k': [0, 0]}, 's': {'k': [100, 60]}, 'r': {'k': 0}}"));
 }
 
 TEST(RoundedCornersNode, RadiusZeroLeavesThePathAndTenRoundsIt) {
@@ -161,7 +168,8 @@ TEST(RoundedCornersNode, AnimatedRadiusRoundsTheFreshPathEveryFrame) {
     const BezierPath rectangle = BezierPath::rectangle({0, 0}, {100, 60}, 0, PathDirection::clockwise);
     auto rect = box();
     auto corners = std::make_shared<RoundedCornersNode>(
-        rect, *item<RoundedCorners>("{'ty': 'rd', 'nm': 'Round', 'r': {'k': [{'t': 0, 's': [0]}, {'t': 10, 's': [10]}]}}"),
+        rect,
+        *item<RoundedCorners>("{'ty': 'rd', 'nm': 'Round', 'r': {'k': [{'t': 0, 's': [0]}, {'t': 10, 's': [10]}]}}"),
         std::vector<std::shared_ptr<PathOutputNode>>{rect->pathOutput()});
     corners->refreshTree(0, true);
     for (const CGFloat frame : {4.0, 5.0}) {
