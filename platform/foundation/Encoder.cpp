@@ -1,5 +1,7 @@
 #include "platform/foundation/Encoder.hpp"
 
+#include "platform/foundation/StringHelpers.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <variant>
@@ -48,9 +50,22 @@ void setScalar(EncodedNode& node, auto value) {
     node.value = std::move(value);
 }
 
+// JSON text is UTF-8: a byte that starts no well-formed sequence is written as U+FFFD, as the
+// platform's strings read such bytes.
 void writeString(std::string& out, std::string_view s) {
     out += '"';
-    for (const char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t length = utf8SequenceLength(s, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(s.substr(i, length));
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

@@ -60,6 +60,32 @@ std::string_view trimmingWhitespaceAndNewlines(std::string_view text) noexcept {
     return text;
 }
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) noexcept {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char c = s[i];
+    if (c < 0x80) return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (s[i + 1] < low || s[i + 1] > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (s[i + k] < 0x80 || s[i + k] > 0xBF) return 0;
+    return length;
+}
+
 std::string uppercased(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

@@ -1,5 +1,7 @@
 #include "tavelo/core/Graphemes.hpp"
 
+#include "platform/foundation/StringHelpers.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -81,13 +83,7 @@ std::size_t characterCount(std::string_view text) {
 }
 
 std::string uppercasedCharacters(std::string_view text) {
-    if (isASCII(text)) {
-        std::string upper(text);
-        for (char& c : upper) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-        return upper;
-    }
+    if (isASCII(text)) return uppercased(text);
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toUpper(icu::Locale::getRoot());
     std::string upper;

@@ -73,6 +73,32 @@ TEST(Encoder, EscapesStrings) {
     EXPECT_EQ(doc.root().stringValue(), "a\"b\\c\n\x01/é");
 }
 
+// Bytes that are not UTF-8 would make text that no JSON reader takes: each one is written as
+// U+FFFD, in keys too; well-formed sequences pass unchanged.
+TEST(Encoder, WritesOnlyUTF8) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string text, written;
+    } cases[] = {
+        {"a\xff" "b", "a" + replacement + "b"},
+        {"\xe2\x82", replacement + replacement},
+        {"\xed\xa0\x80", replacement + replacement + replacement},
+        {"\xc0\xaf", replacement + replacement},
+        {"\xf4\x90\x80\x80", replacement + replacement + replacement + replacement},
+        {"€😀\x7f", "€😀\x7f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::vector<std::string> values{c.text};
+        const JSONDocument doc = JSONDocument::parse(JSONEncoder::encode(values));
+        EXPECT_EQ(doc.root().elements().at(0).stringValue(), c.written);
+    }
+    struct Keyed {
+        void encode(Encoder& encoder) const { encoder.container().encode("k\xff", 1); }
+    };
+    EXPECT_TRUE(JSONDocument::parse(JSONEncoder::encode(Keyed{})).root().members().contains("k" + replacement));
+}
+
 TEST(Encoder, RefusesWhatJSONCannotHold) {
     struct Holder {
         double value;
