@@ -56,7 +56,9 @@ namespace {
 template <typename Value>
 const Value* effectValue(const EffectValueList& values, std::string_view name) {
     for (const auto& value : values) {
-        if (value && value->name == name) return dynamic_cast<const Value*>(value.get());
+        // Values of another class are skipped even when their name matches.
+        if (!value || value->name != name) continue;
+        if (const auto* typed = dynamic_cast<const Value*>(value.get())) return typed;
     }
     return nullptr;
 }

@@ -101,11 +101,12 @@ TEST(DropShadowTest, FromAnEffect) {
         "{'ty':25,'nm':'Drop Shadow','ef':[{'ty':2,'nm':'Shadow Color','v':{'k':[1,0,0,1]}},"
         "{'ty':0,'nm':'Opacity','v':{'k':255}},{'ty':1,'nm':'Direction','v':{'k':180}},"
         "{'ty':0,'nm':'Distance','v':{'k':5}},{'ty':0,'nm':'Softness','v':{'k':10}}]}");
-    const DropShadowModel shadow = dropShadowModel(*effect);
-    ASSERT_TRUE(shadow.opacity && shadow.radius && shadow.color && shadow.angle && shadow.distance);
-    EXPECT_EQ(shadow.opacity->keyframes()[0].value.value, 100);
-    EXPECT_EQ(shadow.radius->keyframes()[0].value.value, 2);
-    EXPECT_EQ(shadow.angle->keyframes()[0].value.value, 90);
+    const DropShadowModel& shadow = *effect;
+    ASSERT_TRUE(shadow.shadowOpacity() && shadow.shadowRadius() && shadow.shadowColor() && shadow.shadowAngle() &&
+                shadow.shadowDistance());
+    EXPECT_EQ(shadow.shadowOpacity()->keyframes()[0].value.value, 100);
+    EXPECT_EQ(shadow.shadowRadius()->keyframes()[0].value.value, 2);
+    EXPECT_EQ(shadow.shadowAngle()->keyframes()[0].value.value, 90);
 
     const auto layer = CALayer::make();
     layer->setShadowOpacity(0.25f);
@@ -128,11 +129,11 @@ TEST(DropShadowTest, ParametersByNameAndExactClass) {
         testing::Via::dictionary,
         "{'ty':25,'ef':[{'ty':2,'nm':'Opacity','v':{'k':[1,0,0,1]}},{'ty':0,'nm':'Opacity','v':{'k':51}},"
         "{'ty':0,'nm':'Distance','v':{'k':5}}]}");
-    const DropShadowModel shadow = dropShadowModel(*effect);
-    ASSERT_TRUE(shadow.opacity);
-    EXPECT_EQ(shadow.opacity->keyframes()[0].value.value, 20);
-    EXPECT_FALSE(shadow.angle);
-    EXPECT_FALSE(shadow.color);
+    const DropShadowModel& shadow = *effect;
+    ASSERT_TRUE(shadow.shadowOpacity());
+    EXPECT_EQ(shadow.shadowOpacity()->keyframes()[0].value.value, 20);
+    EXPECT_FALSE(shadow.shadowAngle());
+    EXPECT_FALSE(shadow.shadowColor());
 
     // A distance without an angle gives no offset.
     const auto layer = CALayer::make();
@@ -145,8 +146,8 @@ TEST(DropShadowTest, FromAStyle) {
     const auto style = testing::decode<DropShadowStyle>(
         testing::Via::dictionary,
         "{'ty':1,'o':{'k':50},'c':{'k':[0,0,1,1]},'a':{'k':0},'s':{'k':6},'d':{'k':4}}");
-    const DropShadowModel shadow = dropShadowModel(*style);
-    EXPECT_EQ(shadow.radius->keyframes()[0].value.value, 3);
+    const DropShadowModel& shadow = *style;
+    EXPECT_EQ(shadow.shadowRadius()->keyframes()[0].value.value, 3);
     const auto layer = CALayer::make();
     layer->setShadowOffset({1, 1});
     addDropShadowAnimations(*layer, shadow, context(0, 60));
@@ -167,7 +168,7 @@ TEST(DropShadowTest, AnimatedShadowsFollowTheirKeyframes) {
         "{'ty':0,'nm':'Distance','v':{'k':[{'t':0,'s':[10]},{'t':60,'s':[20]}]}},"
         "{'ty':0,'nm':'Softness','v':{'k':[{'t':10,'s':[0]},{'t':50,'s':[40]}]}}]}");
     const auto layer = CALayer::make();
-    addDropShadowAnimations(*layer, dropShadowModel(*effect), context(0, 60));
+    addDropShadowAnimations(*layer, *effect, context(0, 60));
     for (double frame = 0; frame <= 60; frame += 1.3) {
         const auto presented = layer->presentation(kMediaStart + frame / 30);
         const double u = frame / 60;
