@@ -21,7 +21,10 @@ TaveloPlaybackMode::PlaybackMode TaveloPlaybackMode::PlaybackMode::toMarker(std:
     return FromMarker{std::nullopt, std::move(toMarker), playEndMarkerFrame, loopMode};
 }
 
-TaveloPlaybackMode TaveloPlaybackMode::paused() { return Paused{PausedState::CurrentFrame{}}; }
+TaveloPlaybackMode TaveloPlaybackMode::paused() {
+    // Made in place: moving the nested variant makes GCC 12 warn of uninitialised reads.
+    return TaveloPlaybackMode(std::in_place_type<Paused>, PausedState::CurrentFrame{});
+}
 
 TaveloPlaybackMode TaveloPlaybackMode::toProgress(double toProgress, TaveloLoopMode loopMode) {
     return Playing{PlaybackMode::toProgress(toProgress, loopMode)};

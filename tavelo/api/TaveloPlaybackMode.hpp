@@ -118,6 +118,10 @@ struct TaveloPlaybackMode {
     template <class T>
         requires std::is_constructible_v<Case, T&&>
     TaveloPlaybackMode(T&& value) : value(std::forward<T>(value)) {}
+    // The case T made in place from `arguments`.
+    template <class T, class... Arguments>
+    explicit TaveloPlaybackMode(std::in_place_type_t<T> kind, Arguments&&... arguments)
+        : value(kind, std::forward<Arguments>(arguments)...) {}
 
     // Paused at the frame shown (not the flat `Pause`).
     static TaveloPlaybackMode paused();
