@@ -67,7 +67,7 @@ CombinationPlan plan(const std::vector<std::vector<KeyframeTiming>>& timings, bo
 
 template <typename R>
 std::vector<Keyframe<R>> combine(const CombinationPlan& plan, FunctionRef<R(std::size_t index)> atKeyframe,
-                         FunctionRef<R(CGFloat frame)> atFrame) {
+                                 FunctionRef<R(CGFloat frame)> atFrame) {
     std::vector<Keyframe<R>> keyframes;
     if (plan.aligned) {
         keyframes.reserve(plan.aligned->size());
@@ -105,16 +105,15 @@ auto combined(const P& context, bool alwaysSample, Combiner&& combiner, const Ke
     };
     std::tuple<KeyframeInterpolator<Ts>...> interpolators{KeyframeInterpolator<Ts>(groups.keyframes())...};
     const auto atFrame = [&](CGFloat frame) -> R {
-        return std::apply([&](auto&... interpolator) { return combiner(interpolator.value(frame)...); },
-                          interpolators);
+        return std::apply([&](auto&... interpolator) { return combiner(interpolator.value(frame)...); }, interpolators);
     };
     return KeyframeGroup<R>(combine<R>(combination, atKeyframe, atFrame));
 }
 
 // Groups of one value type combined into the list of their values, in group order.
 template <CompatibilityTrackerProviding P, AnyInterpolatable T>
-KeyframeGroup<std::vector<T>> combined(const P& context, const std::vector<std::shared_ptr<const KeyframeGroup<T>>>& groups,
-                                       bool alwaysSample) {
+KeyframeGroup<std::vector<T>>
+combined(const P& context, const std::vector<std::shared_ptr<const KeyframeGroup<T>>>& groups, bool alwaysSample) {
     const auto report = [&](const std::string& message) { reportCompatibilityIssue(context, message); };
     std::vector<std::vector<KeyframeTiming>> timings;
     timings.reserve(groups.size());
