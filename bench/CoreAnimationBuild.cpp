@@ -80,18 +80,21 @@ std::size_t build(const std::shared_ptr<const TaveloAnimation>& animation) {
         const auto context = root.addingKeypathComponent(model->name).addingKeypathComponent("Transform");
         const auto layer = CALayer::make();
         const Transform& transform = *model->transform;
-        addAnimation<TaveloVector3D, CGPoint>(*layer, LayerProperty<CGPoint>::position(), *transform.position,
-                                              [](const TaveloVector3D& v) { return v.pointValue(); }, context);
-        addAnimation<TaveloVector3D, CGFloat>(*layer, LayerProperty<CGFloat>::scaleX(), *transform.scale,
-                                              [](const TaveloVector3D& v) -> CGFloat { return v.x / 100; }, context);
-        addAnimation<TaveloVector3D, CGFloat>(*layer, LayerProperty<CGFloat>::scaleY(), *transform.scale,
-                                              [](const TaveloVector3D& v) -> CGFloat { return v.y / 100; }, context);
+        addAnimation<TaveloVector3D, CGPoint>(
+            *layer, LayerProperty<CGPoint>::position(), *transform.position,
+            [](const TaveloVector3D& v) { return v.pointValue(); }, context);
+        addAnimation<TaveloVector3D, CGFloat>(
+            *layer, LayerProperty<CGFloat>::scaleX(), *transform.scale,
+            [](const TaveloVector3D& v) -> CGFloat { return v.x / 100; }, context);
+        addAnimation<TaveloVector3D, CGFloat>(
+            *layer, LayerProperty<CGFloat>::scaleY(), *transform.scale,
+            [](const TaveloVector3D& v) -> CGFloat { return v.y / 100; }, context);
         addAnimation<TaveloVector1D, CGFloat>(
             *layer, LayerProperty<CGFloat>::rotationZ(), *transform.rotationZ,
             [](const TaveloVector1D& v) -> CGFloat { return v.value * std::numbers::pi / 180; }, context);
-        addAnimation<TaveloVector1D, CGFloat>(*layer, LayerProperty<CGFloat>::opacity(), *transform.opacity,
-                                              [](const TaveloVector1D& v) -> CGFloat { return v.value / 100; },
-                                              context);
+        addAnimation<TaveloVector1D, CGFloat>(
+            *layer, LayerProperty<CGFloat>::opacity(), *transform.opacity,
+            [](const TaveloVector1D& v) -> CGFloat { return v.value / 100; }, context);
         added += layer->animationKeys().size();
     }
     return added;

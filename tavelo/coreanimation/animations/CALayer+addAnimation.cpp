@@ -48,10 +48,10 @@ std::string afterEffectsExpressionWarning(std::string_view keyPath, const LayerA
     return text;
 }
 
-#define TAVELO_DEFINE_LAYER_ANIMATION(K, V)                                                                           \
-    template void addAnimation<K, V>(CALayer&, const LayerProperty<V>&, const KeyframeGroup<K>&, ValueMapping<K, V>, \
-                                     const LayerAnimationContext&);                                                  \
-    template std::shared_ptr<CAAnimation> keyframeGroupAnimation<K, V>(                                              \
+#define TAVELO_DEFINE_LAYER_ANIMATION(K, V)                                                                            \
+    template void addAnimation<K, V>(CALayer&, const LayerProperty<V>&, const KeyframeGroup<K>&, ValueMapping<K, V>,   \
+                                     const LayerAnimationContext&);                                                    \
+    template std::shared_ptr<CAAnimation> keyframeGroupAnimation<K, V>(                                                \
         CALayer&, const LayerProperty<V>&, const KeyframeGroup<K>&, ValueMapping<K, V>, const LayerAnimationContext&);
 TAVELO_LAYER_ANIMATION_PAIRS(TAVELO_DEFINE_LAYER_ANIMATION)
 #undef TAVELO_DEFINE_LAYER_ANIMATION

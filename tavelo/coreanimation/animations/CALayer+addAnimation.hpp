@@ -110,11 +110,9 @@ CGPathRef positionPath(std::span<const Keyframe<K>> keyframes, ValueMapping<K, V
 // else linear; key times of the whole animation unless the caller gives its own (segments); a
 // motion path for "transform.translation", values for every other key path.
 template <typename K, typename V>
-std::shared_ptr<CAKeyframeAnimation> makeKeyframeAnimation(const std::string& keyPath,
-                                                           std::span<const Keyframe<K>> keyframes,
-                                                           ValueMapping<K, V> value,
-                                                           std::optional<std::vector<double>> customKeyTimes,
-                                                           const LayerAnimationContext& context) {
+std::shared_ptr<CAKeyframeAnimation>
+makeKeyframeAnimation(const std::string& keyPath, std::span<const Keyframe<K>> keyframes, ValueMapping<K, V> value,
+                      std::optional<std::vector<double>> customKeyTimes, const LayerAnimationContext& context) {
     std::vector<double> keyTimes;
     if (customKeyTimes) {
         keyTimes = std::move(*customKeyTimes);
@@ -170,10 +168,9 @@ double segmentKeyTime(const Keyframe<K>& keyframe, double segmentStart, double s
 // The animation of segment `index`, placed on the timeline by its begin time and duration; the
 // first segment starts no later than the document, the last ends no earlier.
 template <typename K, typename V>
-std::shared_ptr<CAKeyframeAnimation> segmentAnimation(const std::string& keyPath,
-                                                      const std::vector<std::span<const Keyframe<K>>>& segments,
-                                                      std::size_t index, ValueMapping<K, V> value,
-                                                      const LayerAnimationContext& context) {
+std::shared_ptr<CAKeyframeAnimation>
+segmentAnimation(const std::string& keyPath, const std::vector<std::span<const Keyframe<K>>>& segments,
+                 std::size_t index, ValueMapping<K, V> value, const LayerAnimationContext& context) {
     const std::span<const Keyframe<K>> segment = segments[index];
     double start = context.time(segment.front().time);
     double end = context.time(segment.back().time);
@@ -196,10 +193,9 @@ std::shared_ptr<CAKeyframeAnimation> segmentAnimation(const std::string& keyPath
 }
 
 template <typename K, typename V>
-std::vector<std::shared_ptr<CAAnimation>> segmentAnimations(const std::string& keyPath,
-                                                            const std::vector<std::span<const Keyframe<K>>>& segments,
-                                                            ValueMapping<K, V> value,
-                                                            const LayerAnimationContext& context) {
+std::vector<std::shared_ptr<CAAnimation>>
+segmentAnimations(const std::string& keyPath, const std::vector<std::span<const Keyframe<K>>>& segments,
+                  ValueMapping<K, V> value, const LayerAnimationContext& context) {
     std::vector<std::shared_ptr<CAAnimation>> animations;
     animations.reserve(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -236,7 +232,8 @@ std::shared_ptr<CAAnimation> keyframeGroupAnimation(CALayer& layer, const LayerP
                                                     const KeyframeGroup<K>& keyframes, ValueMapping<K, V> value,
                                                     const LayerAnimationContext& context) {
     if (keyframes.keyframes().empty()) return nullptr;
-    if (keyframes.unsupportedAfterEffectsExpression() && !context.loggingState->hasLoggedAfterEffectsExpressionsWarning) {
+    if (keyframes.unsupportedAfterEffectsExpression() &&
+        !context.loggingState->hasLoggedAfterEffectsExpressionsWarning) {
         context.loggingState->hasLoggedAfterEffectsExpressionsWarning = true;
         context.logger->info([&] { return afterEffectsExpressionWarning(property.keyPath, context); });
     }
@@ -296,23 +293,23 @@ void addAnimation(CALayer& layer, const LayerProperty<V>& property, const Keyfra
 }
 
 // The pairs of keyframe and layer values that the builders animate.
-#define TAVELO_LAYER_ANIMATION_PAIRS(X)                                                                               \
-    X(TaveloVector1D, CGFloat)                                                                                        \
-    X(TaveloVector3D, CGFloat)                                                                                        \
-    X(TaveloVector3D, CGPoint)                                                                                        \
-    X(TaveloColor, CGColorRef)                                                                                        \
-    X(Hold<CATransform3D>, CATransform3D)                                                                             \
-    X(Hold<bool>, bool)                                                                                               \
-    X(CGSize, CGSize)                                                                                                 \
-    X(BezierPath, CGPathRef)                                                                                          \
-    X(std::vector<BezierPath>, CGPathRef)                                                                             \
-    X(std::vector<double>, std::vector<CGColorRef>)                                                                   \
+#define TAVELO_LAYER_ANIMATION_PAIRS(X)                                                                                \
+    X(TaveloVector1D, CGFloat)                                                                                         \
+    X(TaveloVector3D, CGFloat)                                                                                         \
+    X(TaveloVector3D, CGPoint)                                                                                         \
+    X(TaveloColor, CGColorRef)                                                                                         \
+    X(Hold<CATransform3D>, CATransform3D)                                                                              \
+    X(Hold<bool>, bool)                                                                                                \
+    X(CGSize, CGSize)                                                                                                  \
+    X(BezierPath, CGPathRef)                                                                                           \
+    X(std::vector<BezierPath>, CGPathRef)                                                                              \
+    X(std::vector<double>, std::vector<CGColorRef>)                                                                    \
     X(std::vector<double>, std::vector<CGFloat>)
 
-#define TAVELO_DECLARE_LAYER_ANIMATION(K, V)                                                                          \
-    extern template void addAnimation<K, V>(CALayer&, const LayerProperty<V>&, const KeyframeGroup<K>&,             \
-                                            ValueMapping<K, V>, const LayerAnimationContext&);                       \
-    extern template std::shared_ptr<CAAnimation> keyframeGroupAnimation<K, V>(                                       \
+#define TAVELO_DECLARE_LAYER_ANIMATION(K, V)                                                                           \
+    extern template void addAnimation<K, V>(CALayer&, const LayerProperty<V>&, const KeyframeGroup<K>&,                \
+                                            ValueMapping<K, V>, const LayerAnimationContext&);                         \
+    extern template std::shared_ptr<CAAnimation> keyframeGroupAnimation<K, V>(                                         \
         CALayer&, const LayerProperty<V>&, const KeyframeGroup<K>&, ValueMapping<K, V>, const LayerAnimationContext&);
 TAVELO_LAYER_ANIMATION_PAIRS(TAVELO_DECLARE_LAYER_ANIMATION)
 #undef TAVELO_DECLARE_LAYER_ANIMATION

@@ -4,9 +4,7 @@
 
 namespace tavelo {
 
-std::string CompatibilityIssue::description() const {
-    return "[" + context + "] " + message;
-}
+std::string CompatibilityIssue::description() const { return "[" + context + "] " + message; }
 
 void CompatibilityTracker::reportCompatibilityIssue(std::string_view message, std::string context) {
     logger_->assert_([&] { return !context.empty(); }, "Compatibility issue context is unexpectedly empty");

@@ -41,8 +41,7 @@ public:
         std::string text_;
     };
 
-    CompatibilityTracker(Mode mode, std::shared_ptr<TaveloLogger> logger)
-        : mode_(mode), logger_(std::move(logger)) {}
+    CompatibilityTracker(Mode mode, std::shared_ptr<TaveloLogger> logger) : mode_(mode), logger_(std::move(logger)) {}
 
     Mode mode() const noexcept { return mode_; }
     const std::shared_ptr<TaveloLogger>& logger() const noexcept { return logger_; }

@@ -44,8 +44,10 @@ CombinationPlan plan(const std::vector<std::vector<KeyframeTiming>>& timings, bo
     bool aligned = !timings.empty() && !alwaysSample;
     for (const auto& timing : timings) {
         if (timing.size() < 2) continue;
-        if (!reference) reference = &timing;
-        else if (!sameTiming(*reference, timing)) aligned = false;
+        if (!reference)
+            reference = &timing;
+        else if (!sameTiming(*reference, timing))
+            aligned = false;
     }
     if (aligned) {
         combination.aligned = reference ? *reference : timings.front();

@@ -66,8 +66,8 @@ CombinationPlan plan(const std::vector<std::vector<KeyframeTiming>>& timings, bo
                      FunctionRef<void(const std::string&)> reportIssue);
 
 template <typename R>
-KeyframeGroup<R> combine(const CombinationPlan& plan, FunctionRef<R(std::size_t index)> atKeyframe,
-                         FunctionRef<R(CGFloat frame)> atFrame) {
+std::vector<Keyframe<R>> combine(const CombinationPlan& plan, FunctionRef<R(std::size_t index)> atKeyframe,
+                                 FunctionRef<R(CGFloat frame)> atFrame) {
     std::vector<Keyframe<R>> keyframes;
     if (plan.aligned) {
         keyframes.reserve(plan.aligned->size());
@@ -83,7 +83,7 @@ KeyframeGroup<R> combine(const CombinationPlan& plan, FunctionRef<R(std::size_t 
             keyframes.emplace_back(atFrame(frame), frame, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         }
     }
-    return KeyframeGroup<R>(std::move(keyframes));
+    return keyframes;
 }
 
 // The groups combined value by value, in the groups' order: aligned when every animated group
@@ -105,16 +105,15 @@ auto combined(const P& context, bool alwaysSample, Combiner&& combiner, const Ke
     };
     std::tuple<KeyframeInterpolator<Ts>...> interpolators{KeyframeInterpolator<Ts>(groups.keyframes())...};
     const auto atFrame = [&](CGFloat frame) -> R {
-        return std::apply([&](auto&... interpolator) { return combiner(interpolator.value(frame)...); },
-                          interpolators);
+        return std::apply([&](auto&... interpolator) { return combiner(interpolator.value(frame)...); }, interpolators);
     };
-    return combine<R>(combination, atKeyframe, atFrame);
+    return KeyframeGroup<R>(combine<R>(combination, atKeyframe, atFrame));
 }
 
 // Groups of one value type combined into the list of their values, in group order.
 template <CompatibilityTrackerProviding P, AnyInterpolatable T>
-KeyframeGroup<std::vector<T>> combined(const P& context, const std::vector<std::shared_ptr<const KeyframeGroup<T>>>& groups,
-                                       bool alwaysSample) {
+KeyframeGroup<std::vector<T>>
+combined(const P& context, const std::vector<std::shared_ptr<const KeyframeGroup<T>>>& groups, bool alwaysSample) {
     const auto report = [&](const std::string& message) { reportCompatibilityIssue(context, message); };
     std::vector<std::vector<KeyframeTiming>> timings;
     timings.reserve(groups.size());
@@ -138,7 +137,7 @@ KeyframeGroup<std::vector<T>> combined(const P& context, const std::vector<std::
         for (auto& interpolator : interpolators) values.push_back(interpolator.value(frame));
         return values;
     };
-    return combine<std::vector<T>>(combination, atKeyframe, atFrame);
+    return KeyframeGroup<std::vector<T>>(combine<std::vector<T>>(combination, atKeyframe, atFrame));
 }
 
 } // namespace Keyframes

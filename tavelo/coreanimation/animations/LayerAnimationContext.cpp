@@ -24,8 +24,8 @@ double LayerAnimationContext::progressTime(CGFloat frame) const {
     checkSimpleTimeRemapping();
     // The duration multiplied back by the frame rate, in this order, as the key times of the
     // platform's animations are fractions of that duration.
-    const double frameCount = finiteQuotient(coveredEndFrame() - animation->startFrame, animation->framerate) *
-                              animation->framerate;
+    const double frameCount =
+        finiteQuotient(coveredEndFrame() - animation->startFrame, animation->framerate) * animation->framerate;
     return finiteQuotient(simpleTimeRemapping(frame) - animation->startFrame, frameCount);
 }
 

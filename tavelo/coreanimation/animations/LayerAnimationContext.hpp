@@ -76,9 +76,7 @@ struct LayerAnimationContext {
 
     // The keypath's keys joined by ".".
     std::string compatibilityIssueContext() const { return currentKeypath.string(); }
-    void reportCompatibilityIssue(std::string_view message) const {
-        tavelo::reportCompatibilityIssue(*this, message);
-    }
+    void reportCompatibilityIssue(std::string_view message) const { tavelo::reportCompatibilityIssue(*this, message); }
 
 private:
     void checkSimpleTimeRemapping() const;
@@ -95,8 +93,6 @@ inline double finiteQuotient(double dividend, double divisor) noexcept {
 }
 
 // Speeds compare as floats; NaN is not paused.
-inline bool isPaused(const CAMediaTimingConfiguration& timing) noexcept {
-    return timing.speed == 0.0f;
-}
+inline bool isPaused(const CAMediaTimingConfiguration& timing) noexcept { return timing.speed == 0.0f; }
 
 } // namespace tavelo

@@ -117,7 +117,7 @@ struct LayerValueArrayName<CGFloat> {
 };
 
 template <typename Element>
-    requires requires { LayerValueArrayName<Element>::value; }
+requires requires { LayerValueArrayName<Element>::value; }
 struct LayerValue<std::vector<Element>> {
     static constexpr std::string_view typeName = LayerValueArrayName<Element>::value;
     static CAValue box(const std::vector<Element>& values) {

@@ -9,9 +9,7 @@ CGPathRef repeatedPath(CGPathRef path, int pathMultiplier) {
     return repeated;
 }
 
-CGPathRef cgPath(const BezierPath& path, int pathMultiplier) {
-    return repeatedPath(path.cgPath(), pathMultiplier);
-}
+CGPathRef cgPath(const BezierPath& path, int pathMultiplier) { return repeatedPath(path.cgPath(), pathMultiplier); }
 
 CGPathRef combinedCGPath(const std::vector<BezierPath>& paths, int pathMultiplier) {
     const auto combined = CGMutablePath::make();

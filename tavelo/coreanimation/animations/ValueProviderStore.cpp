@@ -71,9 +71,7 @@ bool matches(const AnimationKeypath& keypath, const AnimationKeypath& pattern) {
 
 void ValueProviderStore::setValueProvider(std::shared_ptr<AnyValueProvider> valueProvider, AnimationKeypath keypath) {
     logger_->assert_(
-        [&] {
-            return !std::holds_alternative<ClosureStorage<AnyValue>>(valueProvider->typeErasedStorage());
-        },
+        [&] { return !std::holds_alternative<ClosureStorage<AnyValue>>(valueProvider->typeErasedStorage()); },
         CompatibilityMessage::valueProviderClosure);
     const std::string lastKey = keypath.keys().empty() ? std::string() : keypath.keys().back();
     logger_->assert_([&] { return fromRaw<PropertyName>(lastKey).has_value(); },
@@ -83,7 +81,8 @@ void ValueProviderStore::setValueProvider(std::shared_ptr<AnyValueProvider> valu
                              if (!supported.empty()) supported += ", ";
                              supported += raw(name);
                          }
-                         std::string text = "The Core Animation rendering engine currently doesn't support customizing \"";
+                         std::string text =
+                             "The Core Animation rendering engine currently doesn't support customizing \"";
                          text += lastKey;
                          text += "\" properties. Supported properties are: ";
                          text += supported;
@@ -104,8 +103,8 @@ const ValueProviderStore::Entry* ValueProviderStore::entryMatching(const Animati
     return found == valueProviders_.rend() ? nullptr : &*found;
 }
 
-std::optional<std::vector<Keyframe<AnyValue>>> ValueProviderStore::untypedKeyframes(
-    const AnyValueProvider& provider, const LayerAnimationContext& context) {
+std::optional<std::vector<Keyframe<AnyValue>>>
+ValueProviderStore::untypedKeyframes(const AnyValueProvider& provider, const LayerAnimationContext& context) {
     AnyValueProviderStorage storage = provider.typeErasedStorage();
     if (auto* single = std::get_if<SingleValueStorage<AnyValue>>(&storage)) {
         std::vector<Keyframe<AnyValue>> keyframes;

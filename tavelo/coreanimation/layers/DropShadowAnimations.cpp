@@ -2,7 +2,7 @@
 
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/coreanimation/animations/Keyframes+combined.hpp"
-#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
+#include "tavelo/mainthread/ConfiguredColor.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -10,24 +10,23 @@
 namespace tavelo {
 
 void addDropShadowAnimations(CALayer& layer, const DropShadowModel& shadow, const LayerAnimationContext& context) {
-    const auto opacity = shadow.shadowOpacity();
-    const auto color = shadow.shadowColor();
-    const auto radius = shadow.shadowRadius();
+    if (const auto opacity = shadow.shadowOpacity()) {
+        addAnimation<TaveloVector1D, CGFloat>(
+            layer, LayerProperty<CGFloat>::shadowOpacity(), *opacity,
+            [](const TaveloVector1D& v) -> CGFloat { return v.value / 100; }, context);
+    }
+    if (const auto color = shadow.shadowColor()) {
+        addAnimation<TaveloColor, CGColorRef>(
+            layer, LayerProperty<CGColorRef>::shadowColor(), *color,
+            [](const TaveloColor& color) { return configuredCGColor(color); }, context);
+    }
+    if (const auto radius = shadow.shadowRadius()) {
+        addAnimation<TaveloVector1D, CGFloat>(
+            layer, LayerProperty<CGFloat>::shadowRadius(), *radius,
+            [](const TaveloVector1D& v) -> CGFloat { return v.value; }, context);
+    }
     const auto angle = shadow.shadowAngle();
     const auto distance = shadow.shadowDistance();
-    if (opacity) {
-        addAnimation<TaveloVector1D, CGFloat>(layer, LayerProperty<CGFloat>::shadowOpacity(), *opacity,
-                                              [](const TaveloVector1D& v) -> CGFloat { return v.value / 100; },
-                                              context);
-    }
-    if (color) {
-        addAnimation<TaveloColor, CGColorRef>(layer, LayerProperty<CGColorRef>::shadowColor(), *color,
-                                              [](const TaveloColor& color) { return cgColor(color); }, context);
-    }
-    if (radius) {
-        addAnimation<TaveloVector1D, CGFloat>(layer, LayerProperty<CGFloat>::shadowRadius(), *radius,
-                                              [](const TaveloVector1D& v) -> CGFloat { return v.value; }, context);
-    }
     if (angle && distance) {
         const auto offset = Keyframes::combined(
             context, false,
@@ -36,8 +35,8 @@ void addDropShadowAnimations(CALayer& layer, const DropShadowModel& shadow, cons
                 return CGSize{distance.value * std::cos(radians), distance.value * std::sin(radians)};
             },
             *angle, *distance);
-        addAnimation<CGSize, CGSize>(layer, LayerProperty<CGSize>::shadowOffset(), offset,
-                                     [](const CGSize& size) { return size; }, context);
+        addAnimation<CGSize, CGSize>(
+            layer, LayerProperty<CGSize>::shadowOffset(), offset, [](const CGSize& size) { return size; }, context);
     }
 }
 

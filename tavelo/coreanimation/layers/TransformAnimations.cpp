@@ -9,9 +9,7 @@
 namespace tavelo {
 namespace {
 
-CGFloat radians(const TaveloVector1D& degrees) {
-    return degrees.value * std::numbers::pi / 180;
-}
+CGFloat radians(const TaveloVector1D& degrees) { return degrees.value * std::numbers::pi / 180; }
 
 template <typename T>
 KeyframeGroupPtr<T> orConstant(KeyframeGroupPtr<T> group, T value) {
@@ -20,8 +18,9 @@ KeyframeGroupPtr<T> orConstant(KeyframeGroupPtr<T> group, T value) {
 
 void addTranslationAnimations(CALayer& layer, const TransformModel& transform, const LayerAnimationContext& context) {
     if (const auto position = transform.transformPosition()) {
-        addAnimation<TaveloVector3D, CGPoint>(layer, LayerProperty<CGPoint>::position(), *position,
-                                              [](const TaveloVector3D& v) { return v.pointValue(); }, context);
+        addAnimation<TaveloVector3D, CGPoint>(
+            layer, LayerProperty<CGPoint>::position(), *position,
+            [](const TaveloVector3D& v) { return v.pointValue(); }, context);
         return;
     }
     const auto x = transform.transformPositionX();
@@ -54,8 +53,9 @@ void addCombinedTransformAnimation(CALayer& layer, const TransformModel& transfo
         *transform.transformRotationX(), *transform.transformRotationY(), *transform.transformRotationZ(),
         *orConstant(transform.transformSkew(), TaveloVector1D(0)),
         *orConstant(transform.transformSkewAxis(), TaveloVector1D(0)));
-    addAnimation<Hold<CATransform3D>, CATransform3D>(layer, LayerProperty<CATransform3D>::transform(), combined,
-                                                     [](const Hold<CATransform3D>& v) { return v.value; }, context);
+    addAnimation<Hold<CATransform3D>, CATransform3D>(
+        layer, LayerProperty<CATransform3D>::transform(), combined,
+        [](const Hold<CATransform3D>& v) { return v.value; }, context);
 }
 
 } // namespace
@@ -95,14 +95,16 @@ void addTransformAnimations(CALayer& layer, const TransformModel& transform, con
         }
         return {v.x / bounds.size.width, v.y / bounds.size.height};
     };
-    addAnimation<TaveloVector3D, CGPoint>(layer, LayerProperty<CGPoint>::anchorPoint(), *transform.transformAnchorPoint(),
-                                          anchor, context);
+    addAnimation<TaveloVector3D, CGPoint>(layer, LayerProperty<CGPoint>::anchorPoint(),
+                                          *transform.transformAnchorPoint(), anchor, context);
 
     const KeyframeGroup<TaveloVector3D>& scale = *transform.transformScale();
-    addAnimation<TaveloVector3D, CGFloat>(layer, LayerProperty<CGFloat>::scaleX(), scale,
-                                          [](const TaveloVector3D& v) -> CGFloat { return v.x / 100; }, context);
-    addAnimation<TaveloVector3D, CGFloat>(layer, LayerProperty<CGFloat>::scaleY(), scale,
-                                          [](const TaveloVector3D& v) -> CGFloat { return v.y / 100; }, context);
+    addAnimation<TaveloVector3D, CGFloat>(
+        layer, LayerProperty<CGFloat>::scaleX(), scale, [](const TaveloVector3D& v) -> CGFloat { return v.x / 100; },
+        context);
+    addAnimation<TaveloVector3D, CGFloat>(
+        layer, LayerProperty<CGFloat>::scaleY(), scale, [](const TaveloVector3D& v) -> CGFloat { return v.y / 100; },
+        context);
 
     const auto rotation = [](const TaveloVector1D& v) { return radians(v); };
     addAnimation<TaveloVector1D, CGFloat>(layer, LayerProperty<CGFloat>::rotationX(), *transform.transformRotationX(),

@@ -16,8 +16,8 @@ void addVisibilityAnimation(CALayer& layer, CGFloat inFrame, CGFloat outFrame, c
         };
         const KeyframeGroup<Hold<bool>> keyframes(
             {held(true, std::min<CGFloat>(0, inFrame - 1)), held(false, inFrame), held(true, outFrame)});
-        addAnimation<Hold<bool>, bool>(layer, LayerProperty<bool>::isHidden(), keyframes,
-                                       [](const Hold<bool>& v) { return v.value; }, context);
+        addAnimation<Hold<bool>, bool>(
+            layer, LayerProperty<bool>::isHidden(), keyframes, [](const Hold<bool>& v) { return v.value; }, context);
         return;
     }
     auto animation = CAKeyframeAnimation::make("hidden");

@@ -20,8 +20,8 @@ inline std::shared_ptr<const TaveloAnimation> makeAnimation(double start, double
     json << R"({"v":"5.7.0","ip":)" << start << R"(,"op":)" << end << R"(,"fr":)" << framerate
          << R"(,"w":100,"h":100,"layers":[]})";
     const std::string text = json.str();
-    return TaveloAnimation::from(
-        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), DecodingStrategy::dictionaryBased);
+    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                                 DecodingStrategy::dictionaryBased);
 }
 
 // A root context over `animation` playing its whole range at `speed`, with its own tracker and
@@ -45,7 +45,9 @@ inline LayerAnimationContext makeContext(std::shared_ptr<const TaveloAnimation> 
 class KeyframesProvider final : public ValueProvider<TaveloVector1D> {
 public:
     explicit KeyframesProvider(std::vector<Keyframe<TaveloVector1D>> keyframes) : keyframes_(std::move(keyframes)) {}
-    ValueProviderStorage<TaveloVector1D> storage() const override { return KeyframesStorage<TaveloVector1D>{keyframes_}; }
+    ValueProviderStorage<TaveloVector1D> storage() const override {
+        return KeyframesStorage<TaveloVector1D>{keyframes_};
+    }
     bool hasUpdate(CGFloat) const override { return false; }
 
 private:

@@ -36,9 +36,7 @@ std::vector<double> numbers(const CAValueArray& values) {
     return result;
 }
 
-double f32(double value) {
-    return static_cast<double>(static_cast<float>(value));
-}
+double f32(double value) { return static_cast<double>(static_cast<float>(value)); }
 
 const LayerAnimationContext& context30() {
     static const auto context = test::makeContext(test::makeAnimation(0, 30, 30));
@@ -66,7 +64,12 @@ TEST(KeyframeAnimationTest, CompletionTable) {
     const double third = f32(1.0 / 3), twoThirds = f32(2.0 / 3);
     const Case cases[] = {
         {{keyframe(1, 10), keyframe(2, 20)}, 1, CACalculationMode::linear, {0, third, twoThirds, 1}, {1, 1, 2, 2}, 3},
-        {{keyframe(1, 10, true), keyframe(2, 20)}, 1, CACalculationMode::discrete, {0, third, twoThirds, 1}, {1, 1, 2}, 3},
+        {{keyframe(1, 10, true), keyframe(2, 20)},
+         1,
+         CACalculationMode::discrete,
+         {0, third, twoThirds, 1},
+         {1, 1, 2},
+         3},
         {{keyframe(1, 0), keyframe(2, 30)}, 1, CACalculationMode::linear, {0, 1}, {1, 2}, 1},
         {{keyframe(1, 0), keyframe(2, 30)}, 0, CACalculationMode::linear, {0, f32(30.0 / 31), 1}, {1, 2, 2}, 2},
         {{keyframe(1, 0), keyframe(2, 29.9999997)}, 1, CACalculationMode::linear, {0, 1}, {1, 2}, 1},
@@ -74,7 +77,12 @@ TEST(KeyframeAnimationTest, CompletionTable) {
         // Not clamped: key time 0 goes in front of a negative one.
         {{keyframe(1, -10), keyframe(2, 30)}, 1, CACalculationMode::linear, {0, f32(-1.0 / 3), 1}, {1, 1, 2}, 2},
         // Only the first keyframe decides the mode.
-        {{keyframe(1, 0), keyframe(2, 15, true), keyframe(3, 30)}, 1, CACalculationMode::linear, {0, 0.5, 1}, {1, 2, 3}, 2},
+        {{keyframe(1, 0), keyframe(2, 15, true), keyframe(3, 30)},
+         1,
+         CACalculationMode::linear,
+         {0, 0.5, 1},
+         {1, 2, 3},
+         2},
     };
     for (const Case& c : cases) {
         const auto context = test::makeContext(test::makeAnimation(0, 30, 30), Mode::track, c.speed);
@@ -121,26 +129,19 @@ TEST(KeyframeAnimationTest, CompletionChecksAndOtherModes) {
     std::vector<double> threeTimes{0, 0.5, 1};
     TimingFunctions none;
     completeKeyframeArrays(mismatched, threeTimes, none, CACalculationMode::linear, context);
-    EXPECT_EQ(log.failures, (std::vector<std::string>{"`values.count` must exactly equal `keyTimes.count`",
-                                                      "`timingFunctions.count` must exactly equal `values.count - 1`"}));
+    EXPECT_EQ(log.failures,
+              (std::vector<std::string>{"`values.count` must exactly equal `keyTimes.count`",
+                                        "`timingFunctions.count` must exactly equal `values.count - 1`"}));
     log.failures.clear();
     completeKeyframeArrays(mismatched, threeTimes, none, CACalculationMode::discrete, context);
     EXPECT_EQ(log.failures, std::vector<std::string>{"`keyTimes.count` must exactly equal `values.count + 1`"});
 }
 
-std::vector<CGPathElement> elements(const CGPathRef& path) {
-    return path->elements();
-}
+std::vector<CGPathElement> elements(const CGPathRef& path) { return path->elements(); }
 
-CGPathElement move(CGPoint p) {
-    return {CGPathElementType::moveToPoint, {p, CGPoint{}, CGPoint{}}};
-}
-CGPathElement line(CGPoint p) {
-    return {CGPathElementType::addLineToPoint, {p, CGPoint{}, CGPoint{}}};
-}
-CGPathElement curve(CGPoint c1, CGPoint c2, CGPoint end) {
-    return {CGPathElementType::addCurveToPoint, {c1, c2, end}};
-}
+CGPathElement move(CGPoint p) { return {CGPathElementType::moveToPoint, {p, CGPoint{}, CGPoint{}}}; }
+CGPathElement line(CGPoint p) { return {CGPathElementType::addLineToPoint, {p, CGPoint{}, CGPoint{}}}; }
+CGPathElement curve(CGPoint c1, CGPoint c2, CGPoint end) { return {CGPathElementType::addCurveToPoint, {c1, c2, end}}; }
 const CGPathElement close{CGPathElementType::closeSubpath, {}};
 
 using V3 = TaveloVector3D;
@@ -150,8 +151,8 @@ Keyframe<V3> point(double x, double y, CGFloat time, std::optional<V3> in = {}, 
 }
 
 CGPathRef positionPathOf(const std::vector<Keyframe<V3>>& keyframes) {
-    return positionPath<V3, CGPoint>(std::span<const Keyframe<V3>>(keyframes),
-                                     [](const V3& v) { return v.pointValue(); }, context30());
+    return positionPath<V3, CGPoint>(
+        std::span<const Keyframe<V3>>(keyframes), [](const V3& v) { return v.pointValue(); }, context30());
 }
 
 TEST(PositionPathTest, LinesAndCurvesByTheSpatialTangents) {
@@ -179,8 +180,9 @@ TEST(PositionPathTest, AMappingToAnotherTypeIsToldForEveryUse) {
     const std::vector<Keyframe<V1>> keyframes = {keyframe(1, 0), keyframe(2, 10)};
     const auto path = positionPath<V1, CGFloat>(std::span<const Keyframe<V1>>(keyframes), scalar, context);
     EXPECT_EQ(elements(path), (std::vector<CGPathElement>{move({0, 0}), line({0, 0}), close}));
-    EXPECT_EQ(log.failures, (std::vector<std::string>{"Cannot create point from keyframe with value TaveloVector1D(value: 1)",
-                                                      "Cannot create point from keyframe with value TaveloVector1D(value: 2)"}));
+    EXPECT_EQ(log.failures,
+              (std::vector<std::string>{"Cannot create point from keyframe with value TaveloVector1D(value: 1)",
+                                        "Cannot create point from keyframe with value TaveloVector1D(value: 2)"}));
 }
 
 TEST(PositionPathTest, AFailingMappingEndsThePath) {
@@ -206,9 +208,9 @@ TEST(PositionPathTest, TranslationAnimatesAlongThePathWithRawKeyTimes) {
     EXPECT_TRUE(animation->values.empty());
 
     // Only the whole key path takes a path.
-    const auto x = makeKeyframeAnimation<V3, CGFloat>("transform.translation.x",
-                                                      std::span<const Keyframe<V3>>(keyframes),
-                                                      [](const V3& v) { return v.x; }, std::nullopt, context30());
+    const auto x = makeKeyframeAnimation<V3, CGFloat>(
+        "transform.translation.x", std::span<const Keyframe<V3>>(keyframes), [](const V3& v) { return v.x; },
+        std::nullopt, context30());
     EXPECT_FALSE(x->path);
     EXPECT_EQ(x->values.size(), 4u);
 }

@@ -103,9 +103,9 @@ TEST(SegmentTest, WorkedExampleOfFourKeyframes) {
 
 TEST(SegmentTest, LastSegmentWidenedToTheEnd) {
     const auto context = test::makeContext(test::makeAnimation(0, 30, 30));
-    expectSegments(groupAnimation(keyframesAt({{0, false}, {10, false}, {20, true}}), context),
-                   {{0, 2.0 / 3, {0, 0.5, 1}, CACalculationMode::linear},
-                    {2.0 / 3, 1.0 / 3, {0}, CACalculationMode::discrete}});
+    expectSegments(
+        groupAnimation(keyframesAt({{0, false}, {10, false}, {20, true}}), context),
+        {{0, 2.0 / 3, {0, 0.5, 1}, CACalculationMode::linear}, {2.0 / 3, 1.0 / 3, {0}, CACalculationMode::discrete}});
 }
 
 TEST(SegmentTest, KeyframesOutsideTheDocumentKeepTheirTimes) {
@@ -115,8 +115,9 @@ TEST(SegmentTest, KeyframesOutsideTheDocumentKeepTheirTimes) {
 }
 
 TEST(SegmentTest, RemappedTimesIncludeTheDocumentBounds) {
-    const auto context = test::makeContext(test::makeAnimation(0, 30, 30))
-                             .withSimpleTimeRemapping([](CGFloat frame) { return frame + 15; });
+    const auto context = test::makeContext(test::makeAnimation(0, 30, 30)).withSimpleTimeRemapping([](CGFloat frame) {
+        return frame + 15;
+    });
     // Remapped: the keyframes at 15 and 30, the document's start frame at 15 and its end at 45.
     expectSegments(groupAnimation(keyframesAt({{0, true}, {15, false}}), context),
                    {{0.5, 0.5, {0, 1}, CACalculationMode::discrete}, {1, 0.5, {0}, CACalculationMode::linear}});
@@ -155,11 +156,13 @@ TEST(SegmentTest, EveryConversionReportsComplexRemappingInTrackMode) {
 TEST(KeyframeGroupAnimationTest, ChoosesNoneAConstantOneAnimationOrAGroup) {
     const auto context = test::makeContext(test::makeAnimation(0, 30, 30));
     EXPECT_FALSE(groupAnimation({}, context));
-    EXPECT_TRUE(std::dynamic_pointer_cast<CAKeyframeAnimation>(groupAnimation(keyframesAt({{0, false}, {10, false}}), context)));
-    EXPECT_TRUE(std::dynamic_pointer_cast<CAKeyframeAnimation>(groupAnimation(keyframesAt({{0, true}, {10, true}}), context)));
-    expectSegments(groupAnimation(keyframesAt({{0, true}, {10, false}, {20, false}}), context),
-                   {{0, 1.0 / 3, {0, 1}, CACalculationMode::discrete},
-                    {1.0 / 3, 2.0 / 3, {0, 0.5}, CACalculationMode::linear}});
+    EXPECT_TRUE(std::dynamic_pointer_cast<CAKeyframeAnimation>(
+        groupAnimation(keyframesAt({{0, false}, {10, false}}), context)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<CAKeyframeAnimation>(groupAnimation(keyframesAt({{0, true}, {10, true}}), context)));
+    expectSegments(
+        groupAnimation(keyframesAt({{0, true}, {10, false}, {20, false}}), context),
+        {{0, 1.0 / 3, {0, 1}, CACalculationMode::discrete}, {1.0 / 3, 2.0 / 3, {0, 0.5}, CACalculationMode::linear}});
 }
 
 TEST(KeyframeGroupAnimationTest, ConstantValues) {
@@ -215,7 +218,8 @@ TEST(KeyframeGroupAnimationTest, TheExpressionWarningIsLoggedOncePerRoot) {
     const auto withExpression = [](std::vector<Keyframe<V1>> keyframes) {
         return KeyframeGroup<V1>(std::move(keyframes), "time * 2");
     };
-    keyframeGroupAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::opacity(), withExpression({}), percent, context);
+    keyframeGroupAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::opacity(), withExpression({}), percent,
+                                        context);
     EXPECT_TRUE(capture.infos.empty());
     EXPECT_FALSE(context.loggingState->hasLoggedAfterEffectsExpressionsWarning);
 
@@ -223,10 +227,10 @@ TEST(KeyframeGroupAnimationTest, TheExpressionWarningIsLoggedOncePerRoot) {
                                         percent, context);
     keyframeGroupAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::shadowRadius(),
                                         withExpression(keyframesAt({{0, false}, {10, false}})), scalar, context);
-    EXPECT_EQ(capture.infos,
-              std::vector<std::string>{"`opacity` animation for \"Layer\" includes an After Effects expression, which is "
-                                       "not supported by tavelo-ios (expressions are only supported by tavelo-web). "
-                                       "This animation may not play correctly."});
+    EXPECT_EQ(capture.infos, std::vector<std::string>{
+                                 "`opacity` animation for \"Layer\" includes an After Effects expression, which is "
+                                 "not supported by tavelo-ios (expressions are only supported by tavelo-web). "
+                                 "This animation may not play correctly."});
     EXPECT_TRUE(capture.warnings.empty());
     // The single keyframe still took effect.
     EXPECT_EQ(layer->opacity(), 0.5f);
@@ -257,8 +261,9 @@ TEST(ResamplingTest, OneKeyframePerFrameOfTheDocument) {
     }
 
     // Through the remapping, with the group's holds stepping at whole frames.
-    auto remapped = test::makeContext(test::makeAnimation(0, 8, 30))
-                        .withComplexTimeRemapping(true, [](CGFloat frame) { return frame - 1; });
+    auto remapped = test::makeContext(test::makeAnimation(0, 8, 30)).withComplexTimeRemapping(true, [](CGFloat frame) {
+        return frame - 1;
+    });
     std::vector<double> values;
     for (const auto& k : resampledThroughTimeRemapping(group, remapped)) values.push_back(k.value.value);
     EXPECT_EQ(values, (std::vector<double>{0, 0, 1, 2, 3, 4, 4, 6}));
@@ -275,8 +280,7 @@ TEST(ResamplingTest, TheKeyframeCountIsBounded) {
     EXPECT_LT(keyframes.back().time, 1e9);
     EXPECT_GT(keyframes.back().time, 1e9 * 0.999);
     ASSERT_EQ(tracked.compatibilityTracker->issues().size(), 1u);
-    EXPECT_EQ(tracked.compatibilityTracker->issues()[0].message,
-              CompatibilityMessage::tooManyResampledFrames(1e9));
+    EXPECT_EQ(tracked.compatibilityTracker->issues()[0].message, CompatibilityMessage::tooManyResampledFrames(1e9));
 
     const auto atLimit = test::makeContext(test::makeAnimation(0, double(kMaxResampledKeyframes), 30));
     EXPECT_EQ(resampledThroughTimeRemapping(group, atLimit).size(), kMaxResampledKeyframes);
@@ -293,8 +297,8 @@ TEST(ResamplingTest, ComplexRemappingBuildsFromResampledKeyframes) {
     const auto context = test::makeContext(test::makeAnimation(0, 60, 30))
                              .addingKeypathComponent("L")
                              .withComplexTimeRemapping(true, [](CGFloat frame) { return frame; });
-    const auto animation = std::dynamic_pointer_cast<CAKeyframeAnimation>(
-        groupAnimation(keyframesAt({{0, false}, {60, false}}), context));
+    const auto animation =
+        std::dynamic_pointer_cast<CAKeyframeAnimation>(groupAnimation(keyframesAt({{0, false}, {60, false}}), context));
     ASSERT_TRUE(animation);
     // Frames 0 to 59, then the last value held to key time 1.
     EXPECT_EQ(animation->values.size(), 61u);
@@ -307,8 +311,10 @@ TEST(ResamplingTest, ComplexRemappingBuildsFromResampledKeyframes) {
     EXPECT_TRUE(std::dynamic_pointer_cast<CABasicAnimation>(groupAnimation({keyframe(5, 0)}, context, constant)));
 
     // Nothing to resample gives nothing.
-    const auto empty = test::makeContext(test::makeAnimation(10, 10, 30))
-                           .withComplexTimeRemapping(true, [](CGFloat frame) { return frame; });
+    const auto empty =
+        test::makeContext(test::makeAnimation(10, 10, 30)).withComplexTimeRemapping(true, [](CGFloat frame) {
+            return frame;
+        });
     EXPECT_FALSE(groupAnimation(keyframesAt({{0, false}, {60, false}}), empty));
 }
 
@@ -328,15 +334,19 @@ TEST(AddAnimationTest, AddsTheWrappedAnimationUnderTheKeyPath) {
     EXPECT_EQ(segments->animations.size(), 2u);
 
     // Nothing to add.
-    addAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::shadowOpacity(), KeyframeGroup<V1>(std::vector<Keyframe<V1>>{}), percent, context);
+    addAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::shadowOpacity(),
+                              KeyframeGroup<V1>(std::vector<Keyframe<V1>>{}), percent, context);
     EXPECT_FALSE(layer->animation("shadowOpacity"));
 }
 
 TEST(ValueProviderAnimationTest, AProviderReplacesTheDocumentKeyframes) {
-    auto context = test::makeContext(test::makeAnimation(0, 30, 30)).addingKeypathComponent("Layer").addingKeypathComponent("Transform");
+    auto context = test::makeContext(test::makeAnimation(0, 30, 30))
+                       .addingKeypathComponent("Layer")
+                       .addingKeypathComponent("Transform");
     context.valueProviderStore->setValueProvider(std::make_shared<FloatValueProvider>(CGFloat(40)), "**.Opacity");
     const auto layer = CALayer::make();
-    addAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::opacity(), KeyframeGroup<V1>(std::vector<Keyframe<V1>>{}), percent, context);
+    addAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::opacity(), KeyframeGroup<V1>(std::vector<Keyframe<V1>>{}),
+                              percent, context);
     const auto wrapper = std::dynamic_pointer_cast<CAAnimationGroup>(layer->animation("opacity"));
     ASSERT_TRUE(wrapper);
     const auto basic = std::dynamic_pointer_cast<CABasicAnimation>(wrapper->animations.at(0));

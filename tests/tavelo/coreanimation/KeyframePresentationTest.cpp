@@ -8,7 +8,7 @@
 #include "platform/quartzcore/CAShapeLayer.hpp"
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/coreanimation/animations/PathValue.hpp"
-#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
+#include "tavelo/mainthread/ConfiguredColor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ LayerAnimationContext playing() {
 template <typename F>
 void forEachFrame(const std::vector<CGFloat>& switches, F check) {
     for (double frame = -5; frame <= kEndFrame + 5; frame += 0.173) {
-        const bool nearSwitch = std::any_of(switches.begin(), switches.end(),
-                                            [&](CGFloat s) { return std::abs(frame - s) < 1e-3; });
+        const bool nearSwitch =
+            std::any_of(switches.begin(), switches.end(), [&](CGFloat s) { return std::abs(frame - s) < 1e-3; });
         if (!nearSwitch) check(frame, kMediaStart + std::clamp(frame, 0.0, kEndFrame) / kFramerate);
     }
 }
@@ -56,8 +56,9 @@ K evaluated(const std::vector<Keyframe<K>>& keyframes, double frame) {
 void expectNumbersFollow(const std::vector<Keyframe<V1>>& keyframes, const std::vector<CGFloat>& switches) {
     const auto context = playing();
     const auto layer = CALayer::make();
-    addAnimation<V1, CGFloat>(*layer, LayerProperty<CGFloat>::shadowRadius(), KeyframeGroup<V1>(keyframes),
-                              [](const V1& v) -> CGFloat { return v.value; }, context);
+    addAnimation<V1, CGFloat>(
+        *layer, LayerProperty<CGFloat>::shadowRadius(), KeyframeGroup<V1>(keyframes),
+        [](const V1& v) -> CGFloat { return v.value; }, context);
     forEachFrame(switches, [&](double frame, double time) {
         const double presented = *layer->presentation(time)->value("shadowRadius").number();
         EXPECT_NEAR(presented, evaluated(keyframes, frame).value, 1e-5 * 100) << "frame " << frame;
@@ -77,18 +78,20 @@ TEST(KeyframePresentationTest, KeyframesInsideTheDocument) {
 
 TEST(KeyframePresentationTest, MixedHoldAndEasedSpans) {
     expectNumbersFollow({key(V1(0), 5, false, {}, TaveloVector2D(0.4, 0.1)),
-                         key(V1(50), 15, true, TaveloVector2D(0.6, 0.9)), key(V1(20), 30, true),
-                         key(V1(80), 40, false), key(V1(100), 55, false, TaveloVector2D(0.5, 0.5))},
+                         key(V1(50), 15, true, TaveloVector2D(0.6, 0.9)), key(V1(20), 30, true), key(V1(80), 40, false),
+                         key(V1(100), 55, false, TaveloVector2D(0.5, 0.5))},
                         {15, 30, 40});
 }
 
 TEST(KeyframePresentationTest, Holds) {
-    const std::vector<Keyframe<Hold<bool>>> keyframes = {key(Hold<bool>{true}, 0, true), key(Hold<bool>{false}, 10, true),
-                                                         key(Hold<bool>{true}, 35, true), key(Hold<bool>{false}, 50, true)};
+    const std::vector<Keyframe<Hold<bool>>> keyframes = {
+        key(Hold<bool>{true}, 0, true), key(Hold<bool>{false}, 10, true), key(Hold<bool>{true}, 35, true),
+        key(Hold<bool>{false}, 50, true)};
     const auto context = playing();
     const auto layer = CALayer::make();
-    addAnimation<Hold<bool>, bool>(*layer, LayerProperty<bool>::isHidden(), KeyframeGroup<Hold<bool>>(keyframes),
-                                   [](const Hold<bool>& v) { return v.value; }, context);
+    addAnimation<Hold<bool>, bool>(
+        *layer, LayerProperty<bool>::isHidden(), KeyframeGroup<Hold<bool>>(keyframes),
+        [](const Hold<bool>& v) { return v.value; }, context);
     forEachFrame({10, 35, 50}, [&](double frame, double time) {
         EXPECT_EQ(layer->presentation(time)->isHidden(), evaluated(keyframes, frame).value) << "frame " << frame;
     });
@@ -101,8 +104,9 @@ TEST(KeyframePresentationTest, Colours) {
     const auto context = playing();
     const auto layer = CALayer::make();
     const LayerProperty<CGColorRef> background{"backgroundColor", LayerProperty<CGColorRef>::equalsDefault({}), {}};
-    addAnimation<TaveloColor, CGColorRef>(*layer, background, KeyframeGroup<TaveloColor>(keyframes),
-                                          [](const TaveloColor& color) { return cgColor(color); }, context);
+    addAnimation<TaveloColor, CGColorRef>(
+        *layer, background, KeyframeGroup<TaveloColor>(keyframes),
+        [](const TaveloColor& color) { return configuredCGColor(color); }, context);
     forEachFrame({}, [&](double frame, double time) {
         const CGColorRef presented = layer->presentation(time)->backgroundColor();
         ASSERT_TRUE(presented);
@@ -130,8 +134,9 @@ TEST(KeyframePresentationTest, Paths) {
                                                          key(openCurve(-10), 60)};
     const auto context = playing();
     const auto layer = CAShapeLayer::make();
-    addAnimation<BezierPath, CGPathRef>(*layer, LayerProperty<CGPathRef>::path(), KeyframeGroup<BezierPath>(keyframes),
-                                        [](const BezierPath& path) { return cgPath(path, 1); }, context);
+    addAnimation<BezierPath, CGPathRef>(
+        *layer, LayerProperty<CGPathRef>::path(), KeyframeGroup<BezierPath>(keyframes),
+        [](const BezierPath& path) { return cgPath(path, 1); }, context);
     forEachFrame({}, [&](double frame, double time) {
         const auto presented = std::static_pointer_cast<CAShapeLayer>(layer->presentation(time))->path();
         ASSERT_TRUE(presented);
@@ -157,13 +162,15 @@ TEST(KeyframePresentationTest, PositionsWithSpatialTangents) {
     const std::vector<Keyframe<V3>> keyframes = {
         key(V3(0, 0, 0), 0, false, {}, TaveloVector2D(0.3, 0.2), {}, V3(20, 0, 0)),
         key(V3(60, 40, 0), 20, false, TaveloVector2D(0.6, 0.9), {}, V3(-20, 0, 0), V3(0, 0, 0)),
-        key(V3(100, 40, 0), 45, false),
-        key(V3(100, 100, 0), 60, false)};
+        key(V3(100, 40, 0), 45, false), key(V3(100, 100, 0), 60, false)};
     const auto context = playing();
     const auto layer = CALayer::make();
-    addAnimation<V3, CGPoint>(*layer, LayerProperty<CGPoint>::position(), KeyframeGroup<V3>(keyframes),
-                              [](const V3& v) { return v.pointValue(); }, context);
-    const auto presented = [&](double time) { return *layer->presentation(time)->value("transform.translation").get<CGPoint>(); };
+    addAnimation<V3, CGPoint>(
+        *layer, LayerProperty<CGPoint>::position(), KeyframeGroup<V3>(keyframes),
+        [](const V3& v) { return v.pointValue(); }, context);
+    const auto presented = [&](double time) {
+        return *layer->presentation(time)->value("transform.translation").get<CGPoint>();
+    };
     for (const auto& keyframe : keyframes) {
         const CGPoint at = presented(kMediaStart + keyframe.time / kFramerate);
         EXPECT_NEAR(at.x, keyframe.value.x, 1e-3) << keyframe.time;
@@ -208,7 +215,8 @@ TEST(KeyframePresentationTest, BackwardsAndPaused) {
     }
 
     MediaClock::set(kMediaStart);
-    auto paused = test::makeContext(test::makeAnimation(0, kEndFrame, kFramerate), CompatibilityTracker::Mode::track, 0);
+    auto paused =
+        test::makeContext(test::makeAnimation(0, kEndFrame, kFramerate), CompatibilityTracker::Mode::track, 0);
     paused.endFrame = kEndFrame + 1;
     const auto root = CALayer::make();
     root->setSpeed(0);

@@ -32,10 +32,11 @@ std::vector<CGFloat> times(const KeyframeGroup<V1>& group) {
 }
 
 TEST(KeyframesCombinedTest, ConstantGroupsGiveOneKeyframe) {
-    const KeyframeGroup<V1> a({Keyframe<V1>(V1(1), 5, false, TaveloVector2D(0.1, 0.2), TaveloVector2D(0.3, 0.4),
-                                            std::nullopt, std::nullopt)},
-                              "expression");
-    const auto combined = Keyframes::combined(context(), false, sum, a, KeyframeGroup<V1>(V1(2)), KeyframeGroup<V1>(V1(3)));
+    const KeyframeGroup<V1> a(
+        {Keyframe<V1>(V1(1), 5, false, TaveloVector2D(0.1, 0.2), TaveloVector2D(0.3, 0.4), std::nullopt, std::nullopt)},
+        "expression");
+    const auto combined =
+        Keyframes::combined(context(), false, sum, a, KeyframeGroup<V1>(V1(2)), KeyframeGroup<V1>(V1(3)));
     ASSERT_EQ(combined.keyframes().size(), 1u);
     EXPECT_EQ(combined.keyframes()[0], a.keyframes()[0].withValue(V1(6)));
     EXPECT_FALSE(combined.unsupportedAfterEffectsExpression());
@@ -78,8 +79,8 @@ TEST(KeyframesCombinedTest, SampledEveryTenthOfAFrameOtherwise) {
 // Sampling a constant at one time leaves an empty range: the constant is kept as one keyframe,
 // so that a constant skewed transform under time remapping is not lost.
 TEST(KeyframesCombinedTest, AConstantSampledKeepsItsValue) {
-    const auto combined =
-        Keyframes::combined(context(), true, sum, KeyframeGroup<V1>(V1(1)), KeyframeGroup<V1>(V1(2)), KeyframeGroup<V1>(V1(3)));
+    const auto combined = Keyframes::combined(context(), true, sum, KeyframeGroup<V1>(V1(1)), KeyframeGroup<V1>(V1(2)),
+                                              KeyframeGroup<V1>(V1(3)));
     ASSERT_EQ(combined.keyframes().size(), 1u);
     EXPECT_EQ(combined.keyframes()[0].value, V1(6));
     EXPECT_EQ(combined.keyframes()[0].time, 0);

@@ -57,8 +57,8 @@ TEST(LayerAnimationContextTest, NestedRemappingsComposeInOppositeOrders) {
 
     const auto outerParentToLocal = [](CGFloat x) { return x - 10; };
     const auto innerParentToLocal = [](CGFloat x) { return x / 2; };
-    const auto remapped = root.withComplexTimeRemapping(false, outerParentToLocal)
-                              .withComplexTimeRemapping(true, innerParentToLocal);
+    const auto remapped =
+        root.withComplexTimeRemapping(false, outerParentToLocal).withComplexTimeRemapping(true, innerParentToLocal);
     EXPECT_EQ(remapped.complexTimeRemapping(30), innerParentToLocal(outerParentToLocal(30)));
     EXPECT_TRUE(remapped.mustUseComplexTimeRemapping);
     EXPECT_TRUE(remapped.withComplexTimeRemapping(false, outerParentToLocal).mustUseComplexTimeRemapping);
@@ -67,8 +67,10 @@ TEST(LayerAnimationContextTest, NestedRemappingsComposeInOppositeOrders) {
 
 TEST(LayerAnimationContextTest, ComplexRemappingIsReportedByEveryTimeConversion) {
     auto tracked = test::makeContext(test::makeAnimation(0, 60, 30), Mode::track).addingKeypathComponent("Layer");
-    tracked = tracked.withSimpleTimeRemapping([](CGFloat x) { return x + 30; })
-                  .withComplexTimeRemapping(true, [](CGFloat x) { return x; });
+    tracked =
+        tracked.withSimpleTimeRemapping([](CGFloat x) { return x + 30; }).withComplexTimeRemapping(true, [](CGFloat x) {
+            return x;
+        });
     EXPECT_DOUBLE_EQ(tracked.time(0), 1);
     EXPECT_DOUBLE_EQ(tracked.progressTime(0), 0.5);
     const auto& issues = tracked.compatibilityTracker->issues();
@@ -105,8 +107,8 @@ TEST(LayerAnimationContextTest, DegenerateDocumentsGiveFiniteTimes) {
     for (const Case& c : {Case{0, 60, 0, 30}, Case{10, 10, 30, 10}, Case{0, 60, 30, inf}, Case{0, 60, 30, nan},
                           Case{0, 60, -0.0, 30}}) {
         for (float speed : {0.0f, 1.0f}) {
-            const auto context = test::makeContext(test::makeAnimation(c.start, c.end, c.framerate),
-                                                   Mode::track, speed);
+            const auto context =
+                test::makeContext(test::makeAnimation(c.start, c.end, c.framerate), Mode::track, speed);
             EXPECT_TRUE(std::isfinite(context.animationDuration())) << c.framerate << " " << c.frame;
             EXPECT_TRUE(std::isfinite(context.time(c.frame))) << c.framerate << " " << c.frame;
             EXPECT_TRUE(std::isfinite(context.progressTime(c.frame))) << c.framerate << " " << c.frame;

@@ -60,8 +60,9 @@ constexpr double kMediaStart = 100;
 
 LayerAnimationContext layerContext() {
     MediaClock::set(kMediaStart);
-    return test::makeContext(test::makeAnimation(0, 60, 30)).addingKeypathComponent("Layer").addingKeypathComponent(
-        "Transform");
+    return test::makeContext(test::makeAnimation(0, 60, 30))
+        .addingKeypathComponent("Layer")
+        .addingKeypathComponent("Transform");
 }
 
 // Laid out as the base layers lay out their contents: anchor point (0, 0).
@@ -101,7 +102,8 @@ TEST(TransformAnimationsTest, AnchorPointOfAnEmptyLayer) {
     TestTransform transform;
     transform.anchor = TestTransform::constant(V3(50, 25, 0));
     const auto layer = layerOfSize(0, 100);
-    addTransformAnimations(*layer, transform, test::makeContext(test::makeAnimation(0, 60, 30)).addingKeypathComponent("L"));
+    addTransformAnimations(*layer, transform,
+                           test::makeContext(test::makeAnimation(0, 60, 30)).addingKeypathComponent("L"));
     const auto anchor = std::dynamic_pointer_cast<CABasicAnimation>(member(*layer, "anchorPoint"));
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->toValue, CAValue(CGPoint{0, 0}));
@@ -131,8 +133,8 @@ TEST(TransformAnimationsTest, SplitAndMissingPositions) {
                                   "Layer.Transform"}));
     EXPECT_EQ(sortedKeys(*other), (std::vector<std::string>{"anchorPoint", "transform.scale.x", "transform.scale.y"}));
 
-    const auto aborting =
-        test::makeContext(test::makeAnimation(0, 60, 30), CompatibilityTracker::Mode::abort).addingKeypathComponent("L");
+    const auto aborting = test::makeContext(test::makeAnimation(0, 60, 30), CompatibilityTracker::Mode::abort)
+                              .addingKeypathComponent("L");
     EXPECT_THROW(addTransformAnimations(*layerOfSize(10, 10), none, aborting), CompatibilityTracker::Error);
 }
 
@@ -216,9 +218,9 @@ void expectMappingFollowsTheDocument(const TestTransform& transform, const std::
     };
     for (double frame : frames) {
         const auto presented = layer->presentation(kMediaStart + frame / 30);
-        const CGPoint position = transform.position
-                                     ? value(transform.position, frame).pointValue()
-                                     : CGPoint{value(transform.positionX, frame).value, value(transform.positionY, frame).value};
+        const CGPoint position = transform.position ? value(transform.position, frame).pointValue()
+                                                    : CGPoint{value(transform.positionX, frame).value,
+                                                              value(transform.positionY, frame).value};
         const std::optional<CGFloat> skew =
             transform.skew ? std::optional(value(transform.skew, frame).value) : std::nullopt;
         const std::optional<CGFloat> skewAxis =
@@ -257,13 +259,29 @@ TEST(TransformPresentationTest, EveryKindOfTransform) {
              t.positionY = TestTransform::animated<V1>({{5, V1(-20)}, {50, V1(70)}});
          }},
         {"joined position without spatial tangents",
-         [](TestTransform& t) { t.position = TestTransform::animated<V3>({{0, V3(10, 10, 0)}, {30, V3(80, 40, 0)}, {60, V3(0, 90, 0)}}); }},
+         [](TestTransform& t) {
+             t.position = TestTransform::animated<V3>({{0, V3(10, 10, 0)}, {30, V3(80, 40, 0)}, {60, V3(0, 90, 0)}});
+         }},
         {"anchor",
-         [](TestTransform& t) { t.anchor = TestTransform::animated<V3>({{0, V3(0, 0, 0)}, {60, V3(60, 40, 0)}}); }},
-        {"scale", [](TestTransform& t) { t.scale = TestTransform::animated<V3>({{0, V3(50, 150, 100)}, {60, V3(200, 80, 100)}}); }},
-        {"rotation z", [](TestTransform& t) { t.rotationZ = TestTransform::animated<V1>({{0, V1(-30)}, {60, V1(170)}}); }},
-        {"rotation x", [](TestTransform& t) { t.rotationX = TestTransform::animated<V1>({{0, V1(0)}, {60, V1(60)}}); }},
-        {"rotation y", [](TestTransform& t) { t.rotationY = TestTransform::animated<V1>({{10, V1(-45)}, {50, V1(45)}}); }},
+         [](TestTransform& t) {
+             t.anchor = TestTransform::animated<V3>({{0, V3(0, 0, 0)}, {60, V3(60, 40, 0)}});
+         }},
+        {"scale",
+         [](TestTransform& t) {
+             t.scale = TestTransform::animated<V3>({{0, V3(50, 150, 100)}, {60, V3(200, 80, 100)}});
+         }},
+        {"rotation z",
+         [](TestTransform& t) {
+             t.rotationZ = TestTransform::animated<V1>({{0, V1(-30)}, {60, V1(170)}});
+         }},
+        {"rotation x",
+         [](TestTransform& t) {
+             t.rotationX = TestTransform::animated<V1>({{0, V1(0)}, {60, V1(60)}});
+         }},
+        {"rotation y",
+         [](TestTransform& t) {
+             t.rotationY = TestTransform::animated<V1>({{10, V1(-45)}, {50, V1(45)}});
+         }},
         {"3D rotations together",
          [](TestTransform& t) {
              t.rotationX = TestTransform::animated<V1>({{0, V1(10)}, {60, V1(50)}});

@@ -12,9 +12,7 @@ namespace {
 
 using Mode = CompatibilityTracker::Mode;
 
-std::shared_ptr<AnyValueProvider> floatProvider(CGFloat value) {
-    return std::make_shared<FloatValueProvider>(value);
-}
+std::shared_ptr<AnyValueProvider> floatProvider(CGFloat value) { return std::make_shared<FloatValueProvider>(value); }
 
 TEST(KeypathMatchTest, MatchingTable) {
     struct Case {
@@ -145,8 +143,8 @@ TEST(ValueProviderStoreTest, KeyframesKeepTheirTimingAndTangents) {
 // taken as no provider, since nothing can be built from no keyframes.
 TEST(ValueProviderStoreTest, AProviderWithoutKeyframesIsNoProvider) {
     auto context = test::makeContext(test::makeAnimation(0, 60, 30));
-    context.valueProviderStore->setValueProvider(std::make_shared<test::KeyframesProvider>(std::vector<Keyframe<TaveloVector1D>>{}),
-                                                 "**.Opacity");
+    context.valueProviderStore->setValueProvider(
+        std::make_shared<test::KeyframesProvider>(std::vector<Keyframe<TaveloVector1D>>{}), "**.Opacity");
     EXPECT_FALSE(
         context.valueProviderStore->customKeyframes(CustomizableProperty<CGFloat>::opacity(), "L.Opacity", context));
 }

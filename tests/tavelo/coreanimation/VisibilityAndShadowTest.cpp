@@ -3,7 +3,6 @@
 
 #include "AnimationFixtures.hpp"
 #include "platform/dispatch/MediaClock.hpp"
-#include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/model/ModelTestSupport.hpp"
 
@@ -76,7 +75,9 @@ TEST(VisibilityAnimationTest, UnderComplexTimeRemapping) {
             const auto layer = CALayer::make();
             addVisibilityAnimation(*layer, in, 40, remapped);
             EXPECT_TRUE(remapped.compatibilityTracker->issues().empty());
-            const auto hiddenAt = [&](double frame) { return layer->presentation(kMediaStart + frame / 30)->isHidden(); };
+            const auto hiddenAt = [&](double frame) {
+                return layer->presentation(kMediaStart + frame / 30)->isHidden();
+            };
             for (double frame = 0; frame < 60; frame += 1) {
                 const bool visible = local(frame) >= in && local(frame) < 40;
                 EXPECT_EQ(hiddenAt(frame + 0.01), !visible) << frame;
@@ -97,10 +98,9 @@ CAValue constantOf(const CALayer& layer, std::string_view key) {
 
 TEST(DropShadowTest, FromAnEffect) {
     const auto effect = testing::decode<DropShadowEffect>(
-        testing::Via::dictionary,
-        "{'ty':25,'nm':'Drop Shadow','ef':[{'ty':2,'nm':'Shadow Color','v':{'k':[1,0,0,1]}},"
-        "{'ty':0,'nm':'Opacity','v':{'k':255}},{'ty':1,'nm':'Direction','v':{'k':180}},"
-        "{'ty':0,'nm':'Distance','v':{'k':5}},{'ty':0,'nm':'Softness','v':{'k':10}}]}");
+        testing::Via::dictionary, "{'ty':25,'nm':'Drop Shadow','ef':[{'ty':2,'nm':'Shadow Color','v':{'k':[1,0,0,1]}},"
+                                  "{'ty':0,'nm':'Opacity','v':{'k':255}},{'ty':1,'nm':'Direction','v':{'k':180}},"
+                                  "{'ty':0,'nm':'Distance','v':{'k':5}},{'ty':0,'nm':'Softness','v':{'k':10}}]}");
     const DropShadowModel& shadow = *effect;
     ASSERT_TRUE(shadow.shadowOpacity() && shadow.shadowRadius() && shadow.shadowColor() && shadow.shadowAngle() &&
                 shadow.shadowDistance());
@@ -124,28 +124,24 @@ TEST(DropShadowTest, FromAnEffect) {
     EXPECT_EQ(color->components(), (std::vector<CGFloat>{1, 0, 0, 1}));
 }
 
-TEST(DropShadowTest, ParametersByNameAndExactClass) {
+// An "Opacity" that is a colour is no opacity; a distance without an angle is no offset.
+TEST(DropShadowTest, MissingParametersLeaveTheirProperties) {
     const auto effect = testing::decode<DropShadowEffect>(
         testing::Via::dictionary,
-        "{'ty':25,'ef':[{'ty':2,'nm':'Opacity','v':{'k':[1,0,0,1]}},{'ty':0,'nm':'Opacity','v':{'k':51}},"
-        "{'ty':0,'nm':'Distance','v':{'k':5}}]}");
+        "{'ty':25,'ef':[{'ty':2,'nm':'Opacity','v':{'k':[1,0,0,1]}},{'ty':0,'nm':'Distance','v':{'k':5}}]}");
     const DropShadowModel& shadow = *effect;
-    ASSERT_TRUE(shadow.shadowOpacity());
-    EXPECT_EQ(shadow.shadowOpacity()->keyframes()[0].value.value, 20);
+    EXPECT_FALSE(shadow.shadowOpacity());
     EXPECT_FALSE(shadow.shadowAngle());
-    EXPECT_FALSE(shadow.shadowColor());
-
-    // A distance without an angle gives no offset.
     const auto layer = CALayer::make();
     addDropShadowAnimations(*layer, shadow, context(0, 60));
-    EXPECT_FALSE(layer->animation("shadowOffset"));
+    EXPECT_TRUE(layer->animationKeys().empty());
     EXPECT_EQ(layer->shadowOffset(), (CGSize{0, -3}));
+    EXPECT_EQ(layer->shadowOpacity(), 0);
 }
 
 TEST(DropShadowTest, FromAStyle) {
     const auto style = testing::decode<DropShadowStyle>(
-        testing::Via::dictionary,
-        "{'ty':1,'o':{'k':50},'c':{'k':[0,0,1,1]},'a':{'k':0},'s':{'k':6},'d':{'k':4}}");
+        testing::Via::dictionary, "{'ty':1,'o':{'k':50},'c':{'k':[0,0,1,1]},'a':{'k':0},'s':{'k':6},'d':{'k':4}}");
     const DropShadowModel& shadow = *style;
     EXPECT_EQ(shadow.shadowRadius()->keyframes()[0].value.value, 3);
     const auto layer = CALayer::make();
