@@ -15,8 +15,8 @@ namespace tavelo {
 //
 // Lines stack from the top of the frame down. A line's height is its ascent + descent + leading
 // (the largest of its fonts), times the paragraph's line height multiple when that is positive,
-// capped by its maximum line height when that is positive; the cut comes off the top, so the
-// baseline lies height − descent − leading below the line's top. The next line's top lies the
+// capped by its maximum line height when that is positive; what that adds or takes goes to the
+// top, so the baseline lies height − descent − leading below the line's top. The next line's top lies the
 // height plus the paragraph's line spacing lower, never above the line's own top. Non-finite
 // style values count as 0.
 class CTFramesetter {

@@ -12,8 +12,8 @@ namespace tavelo {
 
 using CFIndex = std::ptrdiff_t;
 
-// A range of UTF-16 code units; in the framesetter's calls a length of 0 reaches to the end of
-// the string.
+// A range of UTF-16 code units; in the framesetter's calls a length of 0 (or less) reaches to
+// the end of the string, and a location before the start counts as 0.
 struct CFRange {
     CFIndex location = 0;
     CFIndex length = 0;
