@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A stretched precomposition starting at frame 10 above, a time-remapped one below.
         GoldenCase{"precomposition-0", "precomposition.json", 0},
         GoldenCase{"precomposition-30", "precomposition.json", 30},
-        GoldenCase{"image-0", "image.json", 0}),
+        GoldenCase{"image-0", "image.json", 0},
+        // A layer parented to itself and two parented to each other are unparented; the layer
+        // parented into that cycle keeps its parent, so it is drawn at A's place plus its own.
+        GoldenCase{"parent-cycles-0", "parent-cycles.json", 0}),
     [](const testing::TestParamInfo<GoldenCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
