@@ -3,6 +3,7 @@
 #include "tavelo/core/TaveloLogger.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavelo {
 
@@ -51,6 +52,10 @@ std::vector<std::optional<std::size_t>> resolvedParents(const LayerModelList& la
         }
     }
     return parents;
+}
+
+double usableTimeStretch(const LayerModel& layer) noexcept {
+    return layer.timeStretch != 0 && std::isfinite(layer.timeStretch) ? layer.timeStretch : 1;
 }
 
 PrecompositionPath::Scope::~Scope() {

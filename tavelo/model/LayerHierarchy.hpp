@@ -25,6 +25,10 @@ std::unordered_map<std::int64_t, std::size_t> layerIndexTable(const LayerModelLi
 // cycle keeps its link, so every chain ends.
 std::vector<std::optional<std::size_t>> resolvedParents(const LayerModelList& layers);
 
+// The time stretch a layer's local time is divided by: a stretch of 0 or one that is not finite
+// would give no local time, and counts as 1.
+double usableTimeStretch(const LayerModel& layer) noexcept;
+
 // The precomposition assets being built, outermost first. A precomposition whose asset is already
 // on the path (an asset that contains itself, directly or through others), or that would nest
 // deeper than kMaxPrecompositionDepth, is built as nothing.

@@ -81,5 +81,19 @@ TEST(CommandSyntax, UsageAndHelpText) {
               "  --json      as JSON\n");
 }
 
+// An option whose value the command checks itself: any next argument is taken, and the synopsis
+// names it.
+TEST(CommandSyntax, OptionsWithAFreeValue) {
+    constexpr CommandOption options[] = {{"--scale", {}, "pixels per point", "s"}};
+    const CommandSyntax syntax{"draw", kOperands, options, "Draws FILE."};
+    EXPECT_EQ(syntax.usage(), "usage: tavelo draw FILE [--scale s]\n");
+    const auto parsed = syntax.parse(std::vector<std::string_view>{"a.json", "--scale", "-2.5"});
+    ASSERT_TRUE(std::holds_alternative<ParsedArguments>(parsed));
+    EXPECT_EQ(std::get<ParsedArguments>(parsed).value("--scale"), std::optional<std::string_view>("-2.5"));
+    const auto missing = syntax.parse(std::vector<std::string_view>{"a.json", "--scale"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(missing));
+    EXPECT_EQ(std::get<UsageError>(missing).message, "'--scale' needs a value: s");
+}
+
 } // namespace
 } // namespace tavelo::tool

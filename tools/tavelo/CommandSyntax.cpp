@@ -21,6 +21,7 @@ std::string alternatives(std::span<const std::string_view> choices) {
 
 std::string optionSynopsis(const CommandOption& option) {
     std::string text(option.name);
+    if (!option.valueName.empty()) return text.append(" ").append(option.valueName);
     for (std::size_t i = 0; i < option.choices.size(); ++i) {
         text += i == 0 ? " " : "|";
         text += option.choices[i];
@@ -89,7 +90,8 @@ std::variant<ParsedArguments, UsageError> CommandSyntax::parse(std::span<const s
         const auto option = std::find_if(options.begin(), options.end(),
                                          [&](const CommandOption& candidate) { return candidate.name == optionName; });
         if (option == options.end()) return UsageError{"unknown option " + quoted(optionName)};
-        if (option->choices.empty()) {
+        const bool takesValue = !option->choices.empty() || !option->valueName.empty();
+        if (!takesValue) {
             if (equals != std::string_view::npos) return UsageError{quoted(optionName) + " takes no value"};
             parsed.options[option->name] = {};
             continue;
@@ -99,10 +101,12 @@ std::variant<ParsedArguments, UsageError> CommandSyntax::parse(std::span<const s
                               std::string(optionName) + " " + std::string(argument.substr(equals + 1))};
         }
         if (i + 1 == arguments.size()) {
-            return UsageError{quoted(optionName) + " needs a value: " + alternatives(option->choices)};
+            const std::string wanted =
+                option->choices.empty() ? std::string(option->valueName) : alternatives(option->choices);
+            return UsageError{quoted(optionName) + " needs a value: " + wanted};
         }
         const std::string_view value = arguments[++i];
-        if (std::find(option->choices.begin(), option->choices.end(), value) == option->choices.end()) {
+        if (!option->choices.empty() && std::find(option->choices.begin(), option->choices.end(), value) == option->choices.end()) {
             return UsageError{quoted(optionName) + " takes " + alternatives(option->choices) + ", not " + quoted(value)};
         }
         parsed.options[option->name] = value;

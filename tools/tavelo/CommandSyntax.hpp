@@ -10,12 +10,14 @@
 
 namespace tavelo::tool {
 
-// An option of a command: a switch ("--json"), or an option that takes one of `choices` as the
-// argument after it ("--strategy legacy").
+// An option of a command: a switch ("--json"), an option that takes one of `choices` as the
+// argument after it ("--strategy legacy"), or one that takes any argument after it, shown as
+// `valueName` ("--scale s"); the command checks that value itself.
 struct CommandOption {
     std::string_view name;
     std::span<const std::string_view> choices;
     std::string_view description;
+    std::string_view valueName = {};
 };
 
 // The arguments of one command line, as the syntax reads them.

@@ -2,6 +2,7 @@
 
 #include "tavelo/Version.hpp"
 #include "tools/tavelo/Info.hpp"
+#include "tools/tavelo/Render.hpp"
 
 #include <array>
 #include <cstdio>
@@ -18,6 +19,7 @@ struct Command {
 
 const std::array commands{
     Command{infoSyntax, info, "decode an animation document and summarise it, or say why it does not decode"},
+    Command{renderSyntax, render, "play an animation document through the Core Animation engine into one PNG per frame"},
 };
 
 const Command* findCommand(std::string_view name) {

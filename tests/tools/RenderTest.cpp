@@ -1,0 +1,146 @@
+#include "tools/tavelo/Render.hpp"
+#include "tools/tavelo/Tool.hpp"
+
+#include "support/ImageCompare.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tavelo::tool {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string_view> arguments, std::string input = {}) {
+    std::ostringstream out, err;
+    std::istringstream in(input);
+    const int status = render(arguments, out, err, in);
+    return {status, out.str(), err.str()};
+}
+
+std::string fixture(std::string_view name) { return std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + std::string(name); }
+
+// A fresh output directory, removed after the test.
+class OutputDirectory {
+public:
+    OutputDirectory()
+        : path_(std::filesystem::temp_directory_path() /
+                ("tavelo-render-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(path_);
+    }
+    ~OutputDirectory() { std::filesystem::remove_all(path_); }
+    std::string string() const { return path_.string(); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (!std::filesystem::exists(path_)) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(TaveloRender, WritesOnePNGPerFrame) {
+    const OutputDirectory directory;
+    const std::string file = fixture("solids.json");
+    const std::string output = directory.string();
+    const Outcome outcome = run({file, output, "--frames", "0:30:15", "--scale", "2"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(directory.files(), (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}));
+    EXPECT_EQ(outcome.err, "");
+    // The same pixels as the root shows at frames 0 and 15.
+    EXPECT_TRUE(test::matchesGolden(*CGImage::decode(directory / "frame-00001.png"),
+                                    "tests/tavelo/coreanimation/goldens/solids-15.png"));
+}
+
+TEST(TaveloRender, FitsTheAnimationIntoTheGivenSize) {
+    const OutputDirectory directory;
+    const std::string file = fixture("solids.json");
+    const std::string output = directory.string();
+    ASSERT_EQ(run({file, output, "--frames", "0:1", "--size", "128x32"}).status, 0);
+    const auto image = CGImage::decode(directory / "frame-00000.png");
+    EXPECT_EQ(image->width(), 128u);
+    EXPECT_EQ(image->height(), 32u);
+    // Fitted to 32 x 32, centred: nothing left of x 48, the red front layer at its top-left.
+    EXPECT_EQ(image->pixel(40, 16)[3], 0);
+    EXPECT_EQ(image->pixel(54, 6)[0], 255);
+}
+
+TEST(TaveloRender, ReportsWhatTheEngineCannotExpress) {
+    const OutputDirectory directory;
+    const std::string file = fixture("shapes.json");
+    const std::string output = directory.string();
+    const Outcome outcome = run({file, output});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("the Core Animation engine cannot express this animation"), std::string::npos);
+    EXPECT_NE(outcome.err.find("doesn't support shape layers yet"), std::string::npos);
+    EXPECT_TRUE(directory.files().empty());
+}
+
+TEST(TaveloRender, LongRendersReportTheirProgress) {
+    const OutputDirectory directory;
+    const std::string file = fixture("solids.json");
+    const std::string output = directory.string();
+    const Outcome outcome = run({file, output});
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(directory.files().size(), 30u);
+    EXPECT_NE(outcome.err.find("\rtavelo render: frame 30 of 30\n"), std::string::npos);
+}
+
+TEST(TaveloRender, BadArgumentsAreUsageErrors) {
+    const OutputDirectory directory;
+    const std::string file = fixture("solids.json");
+    const std::string output = directory.string();
+    const std::vector<std::vector<std::string_view>> lines = {
+        {file},
+        {file, output, "--frames", "5"},
+        {file, output, "--frames", "0:10:0"},
+        {file, output, "--frames", "0:1e9:0.001"},
+        {file, output, "--scale", "0"},
+        {file, output, "--scale", "nan"},
+        {file, output, "--size", "10"},
+        {file, output, "--size", "0x10"},
+        {file, output, "--size", "100000x10"},
+        {file, output, "--speed", "2"},
+    };
+    for (const auto& line : lines) {
+        const Outcome outcome = run(line);
+        EXPECT_EQ(outcome.status, 2) << line.back();
+        EXPECT_NE(outcome.err.find("usage: tavelo render FILE OUTDIR"), std::string::npos) << outcome.err;
+    }
+    EXPECT_TRUE(directory.files().empty());
+}
+
+TEST(TaveloRender, ADocumentThatDoesNotDecodeFails) {
+    const OutputDirectory directory;
+    const std::string output = directory.string();
+    const Outcome outcome = run({"-", output}, "{\"layers\": 3}");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("standard input: the document does not decode"), std::string::npos) << outcome.err;
+}
+
+TEST(TaveloRender, IsListedInTheCommandsHelp) {
+    std::ostringstream out, err;
+    std::istringstream in;
+    ASSERT_EQ(tavelo(std::vector<std::string_view>{"--help"}, in, out, err), 0);
+    EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH]\n"), std::string::npos)
+        << out.str();
+}
+
+} // namespace
+} // namespace tavelo::tool
