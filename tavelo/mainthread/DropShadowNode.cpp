@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/DropShadowNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -17,9 +17,8 @@ std::shared_ptr<NodeProperty<T>> present(const KeyframeGroupPtr<T>& keyframes) {
 } // namespace
 
 DropShadowNodeProperties::DropShadowNodeProperties(const DropShadowModel& model)
-    : NodePropertyMap(""), opacity(present(model.shadowOpacity())), radius(present(model.shadowRadius())),
-      color(present(model.shadowColor())), angle(present(model.shadowAngle())),
-      distance(present(model.shadowDistance())) {
+    : NodePropertyMap(""), opacity(present(model.opacity)), radius(present(model.radius)), color(present(model.color)),
+      angle(present(model.angle)), distance(present(model.distance)) {
     if (opacity) add("Opacity", opacity);
     if (radius) add("Radius", radius);
     if (color) add("Color", color);
@@ -35,7 +34,7 @@ void DropShadowNode::apply(CALayer& layer) {
         const CGFloat distance = p.distance->typedContainer().outputValue().value;
         layer.setShadowOffset({std::cos(theta) * distance, std::sin(theta) * distance});
     }
-    layer.setShadowColor(p.color ? configuredCGColor(p.color->typedContainer().outputValue()) : nullptr);
+    layer.setShadowColor(p.color ? cgColor(p.color->typedContainer().outputValue()) : nullptr);
     layer.setShadowRadius(p.radius ? p.radius->typedContainer().outputValue().value : 0);
 }
 

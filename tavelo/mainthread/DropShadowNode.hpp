@@ -3,7 +3,7 @@
 #include "platform/quartzcore/CALayer.hpp"
 #include "tavelo/mainthread/NodeProperty.hpp"
 #include "tavelo/mainthread/NodePropertyMap.hpp"
-#include "tavelo/model/DropShadowModel.hpp"
+#include "tavelo/coreanimation/layers/DropShadowAnimations.hpp"
 
 namespace tavelo {
 

@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/FillNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 
 namespace tavelo {
 
@@ -38,7 +38,7 @@ FillNode::FillNode(std::shared_ptr<AnimatorNode> parentNode, std::shared_ptr<Fil
       fillProperties_(std::move(properties)) {}
 
 void FillNode::regenerateOutput(CGFloat) {
-    fillRender_->setColor(configuredCGColor(fillProperties_->color->typedContainer().outputValue()));
+    fillRender_->setColor(cgColor(fillProperties_->color->typedContainer().outputValue()));
     fillRender_->setOpacity(fillProperties_->opacity->typedContainer().outputValue().value * 0.01);
     fillRender_->setFillRule(fillProperties_->type);
 }

@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/GradientFillNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 
 namespace tavelo {
 
@@ -38,7 +38,7 @@ void GradientFillLayer::draw(CGContext& context) {
 }
 
 GradientFillRenderer::GradientFillRenderer(std::shared_ptr<NodeOutput> parent) : Renderable(std::move(parent)) {
-    maskLayer_->setFillColor(configuredCGColor(TaveloColor(1, 1, 1, 1)));
+    maskLayer_->setFillColor(cgColor(TaveloColor(1, 1, 1, 1)));
     gradientLayer_->setMask(maskLayer_);
     maskLayer_->setActions(gradientActions());
     gradientLayer_->setActions(gradientActions());

@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/GradientStrokeNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 #include "tavelo/mainthread/GradientFillNode.hpp"
 
 namespace tavelo {
@@ -38,7 +38,7 @@ void LegacyGradientFillRenderer::draw(CGContext& context) {
 }
 
 GradientStrokeRenderer::GradientStrokeRenderer(std::shared_ptr<NodeOutput> parent) : Renderable(std::move(parent)) {
-    strokeRender_->setColor(configuredCGColor(TaveloColor(1, 1, 1, 1)));
+    strokeRender_->setColor(cgColor(TaveloColor(1, 1, 1, 1)));
 }
 
 CGRect GradientStrokeRenderer::drawingBounds(const CGRect& rect) const {

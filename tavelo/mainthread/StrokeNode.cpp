@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/StrokeNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 
 namespace tavelo {
 
@@ -23,7 +23,7 @@ StrokeNode::StrokeNode(std::shared_ptr<AnimatorNode> parentNode, std::shared_ptr
 
 void StrokeNode::regenerateOutput(CGFloat) {
     const StrokeNodeProperties& p = *strokeProperties_;
-    strokeRender_->setColor(configuredCGColor(p.color->typedContainer().outputValue()));
+    strokeRender_->setColor(cgColor(p.color->typedContainer().outputValue()));
     strokeRender_->setOpacity(p.opacity->typedContainer().outputValue().value * 0.01);
     strokeRender_->setWidth(p.width->typedContainer().outputValue().value);
     strokeRender_->setMiterLimit(p.miterLimit);

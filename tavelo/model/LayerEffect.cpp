@@ -51,47 +51,4 @@ MemberClass<const LayerEffect> ClassFamily<LayerEffectType>::memberClass(LayerEf
     return member == LayerEffectType::dropShadow ? make<DropShadowEffect> : make<LayerEffect>;
 }
 
-namespace {
-
-template <typename Value>
-const Value* effectValue(const EffectValueList& values, std::string_view name) {
-    for (const auto& value : values) {
-        if (value && value->name == name) return dynamic_cast<const Value*>(value.get());
-    }
-    return nullptr;
-}
-
-template <typename F>
-KeyframeGroupPtr<TaveloVector1D> mapped(const KeyframeGroupPtr<TaveloVector1D>& group, F convert) {
-    if (!group) return nullptr;
-    return std::make_shared<const KeyframeGroup<TaveloVector1D>>(
-        group->map([&](const TaveloVector1D& v) { return TaveloVector1D(convert(v.value)); }));
-}
-
-} // namespace
-
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::scalar(std::string_view name) const {
-    const auto* value = effectValue<Vector1DEffectValue>(effects, name);
-    return value ? value->value : nullptr;
-}
-
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowOpacity() const {
-    return mapped(scalar("Opacity"), [](double v) { return v / 255 * 100; });
-}
-
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowRadius() const {
-    return mapped(scalar("Softness"), [](double v) { return v / 5; });
-}
-
-KeyframeGroupPtr<TaveloColor> DropShadowEffect::shadowColor() const {
-    const auto* value = effectValue<ColorEffectValue>(effects, "Shadow Color");
-    return value ? value->value : nullptr;
-}
-
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowAngle() const {
-    return mapped(scalar("Direction"), [](double v) { return v - 90; });
-}
-
-KeyframeGroupPtr<TaveloVector1D> DropShadowEffect::shadowDistance() const { return scalar("Distance"); }
-
 } // namespace tavelo

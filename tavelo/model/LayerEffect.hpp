@@ -4,14 +4,12 @@
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/decoding/ClassFamily.hpp"
-#include "tavelo/model/DropShadowModel.hpp"
 #include "tavelo/model/EffectValue.hpp"
 #include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tavelo {
@@ -50,21 +48,10 @@ public:
     EffectValueList effects;
 };
 
-// An effect of type 25; the shadow comes from its parameters, found among `effects` by name:
-// "Opacity" (0 to 255), "Softness" (five times the radius), "Shadow Color", "Direction"
-// (clockwise from up) and "Distance". A parameter that is missing or of another kind gives none.
-class DropShadowEffect : public LayerEffect, public DropShadowModel {
+// An effect of type 25; the engines find its parameters among `effects` by name.
+class DropShadowEffect : public LayerEffect {
 public:
     using LayerEffect::LayerEffect;
-
-    KeyframeGroupPtr<TaveloVector1D> shadowOpacity() const override;
-    KeyframeGroupPtr<TaveloVector1D> shadowRadius() const override;
-    KeyframeGroupPtr<TaveloColor> shadowColor() const override;
-    KeyframeGroupPtr<TaveloVector1D> shadowAngle() const override;
-    KeyframeGroupPtr<TaveloVector1D> shadowDistance() const override;
-
-private:
-    KeyframeGroupPtr<TaveloVector1D> scalar(std::string_view name) const;
 };
 
 template <>

@@ -78,10 +78,4 @@ MemberClass<const LayerStyle> ClassFamily<LayerStyleType>::memberClass(LayerStyl
     return member == LayerStyleType::dropShadow ? make<DropShadowStyle> : make<LayerStyle>;
 }
 
-KeyframeGroupPtr<TaveloVector1D> DropShadowStyle::shadowRadius() const {
-    if (!size) return nullptr;
-    return std::make_shared<const KeyframeGroup<TaveloVector1D>>(
-        size->map([](const TaveloVector1D& v) { return TaveloVector1D(v.value / 2); }));
-}
-
 } // namespace tavelo

@@ -6,7 +6,6 @@
 #include "tavelo/core/TaveloColor.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
 #include "tavelo/decoding/ClassFamily.hpp"
-#include "tavelo/model/DropShadowModel.hpp"
 #include "tavelo/model/KeyframeReads.hpp"
 #include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
@@ -55,20 +54,13 @@ protected:
     void decodeBase(JSONObject dictionary);
 };
 
-// The shadow from its own fields, half its size as the radius.
-class DropShadowStyle : public LayerStyle, public DropShadowModel {
+class DropShadowStyle : public LayerStyle {
 public:
     explicit DropShadowStyle(const Decoder& decoder);
     // File DropShadowStyle: all five parameters are required.
     explicit DropShadowStyle(JSONObject dictionary);
 
     void encode(Encoder& encoder) const override;
-
-    KeyframeGroupPtr<TaveloVector1D> shadowOpacity() const override { return opacity; }
-    KeyframeGroupPtr<TaveloVector1D> shadowRadius() const override;
-    KeyframeGroupPtr<TaveloColor> shadowColor() const override { return color; }
-    KeyframeGroupPtr<TaveloVector1D> shadowAngle() const override { return angle; }
-    KeyframeGroupPtr<TaveloVector1D> shadowDistance() const override { return distance; }
 
     KeyframeGroupPtr<TaveloVector1D> opacity;
     KeyframeGroupPtr<TaveloColor> color;

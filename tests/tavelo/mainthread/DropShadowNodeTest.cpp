@@ -1,8 +1,6 @@
 #include "RenderTestSupport.hpp"
 
 #include "tavelo/mainthread/DropShadowNode.hpp"
-#include "tavelo/model/LayerEffect.hpp"
-#include "tavelo/model/LayerStyle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +11,11 @@ namespace {
 
 using namespace testing;
 
-// An effect with the given parameters, e.g. "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}".
-std::shared_ptr<const DropShadowEffect> effect(std::string_view parameters) {
+// The shadow of an effect with the given parameters, e.g. "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}".
+DropShadowModel shadow(std::string_view parameters) {
     std::ostringstream json;
     json << "{'ty': 25, 'nm': 'Drop Shadow', 'ef': [" << parameters << "]}";
-    return item<DropShadowEffect>(json.str());
+    return dropShadowModel(*item<DropShadowEffect>(json.str()));
 }
 
 constexpr const char* kBlack = "{'ty': 2, 'nm': 'Shadow Color', 'v': {'k': [0, 0, 0, 1]}}";
@@ -26,27 +24,6 @@ void refresh(DropShadowNode& node, CGFloat frame) {
     for (const auto& property : node.propertyMap().properties()) {
         if (property->requiresUpdate(frame)) property->refreshValue(frame);
     }
-}
-
-TEST(DropShadowModel, EffectConvertsItsParametersAndStyleHalvesItsSize) {
-    auto shadow =
-        effect(std::string(kBlack) +
-               ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 127.5}}, {'ty': 1, 'nm': 'Direction', 'v': {'k': 180}}, "
-               "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}, {'ty': 0, 'nm': 'Softness', 'v': {'k': 15}}, "
-               "{'ty': 2, 'nm': 'Distance', 'v': {'k': [1, 1, 1, 1]}}");
-    EXPECT_DOUBLE_EQ(shadow->shadowOpacity()->keyframes().at(0).value.value, 50);
-    EXPECT_DOUBLE_EQ(shadow->shadowAngle()->keyframes().at(0).value.value, 90);
-    EXPECT_DOUBLE_EQ(shadow->shadowRadius()->keyframes().at(0).value.value, 3);
-    EXPECT_DOUBLE_EQ(shadow->shadowDistance()->keyframes().at(0).value.value, 10);
-    EXPECT_EQ(shadow->shadowColor()->keyframes().at(0).value, TaveloColor(0, 0, 0, 1));
-    // A parameter of another kind under the name gives none.
-    EXPECT_EQ(effect("{'ty': 2, 'nm': 'Opacity', 'v': {'k': [1, 1, 1, 1]}}")->shadowOpacity(), nullptr);
-    EXPECT_EQ(effect("")->shadowColor(), nullptr);
-
-    auto style = item<DropShadowStyle>("{'ty': 1, 'nm': 'Style', 'o': {'k': 40}, 'c': {'k': [1, 0, 0, 1]}, "
-                                       "'a': {'k': 30}, 's': {'k': 8}, 'd': {'k': 2}}");
-    EXPECT_DOUBLE_EQ(style->shadowRadius()->keyframes().at(0).value.value, 4);
-    EXPECT_DOUBLE_EQ(style->shadowOpacity()->keyframes().at(0).value.value, 40);
 }
 
 TEST(DropShadowNode, AppliesOffsetOpacityColourAndRadius) {
@@ -58,7 +35,7 @@ TEST(DropShadowNode, AppliesOffsetOpacityColourAndRadius) {
         std::ostringstream parameters;
         parameters << kBlack << ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 127.5}}, {'ty': 1, 'nm': 'Direction', "
                    << "'v': {'k': " << c.direction << "}}, {'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}";
-        DropShadowNode node(*effect(parameters.str()));
+        DropShadowNode node(shadow(parameters.str()));
         refresh(node, 0);
         auto layer = CALayer::make();
         node.apply(*layer);
@@ -72,7 +49,7 @@ TEST(DropShadowNode, AppliesOffsetOpacityColourAndRadius) {
 }
 
 TEST(DropShadowNode, MissingValuesKeepTheOffsetAndRemoveTheColour) {
-    DropShadowNode node(*effect("{'ty': 0, 'nm': 'Softness', 'v': {'k': 10}}"));
+    DropShadowNode node(shadow("{'ty': 0, 'nm': 'Softness', 'v': {'k': 10}}"));
     refresh(node, 0);
     auto layer = CALayer::make();
     const CGSize before = layer->shadowOffset();
@@ -94,7 +71,7 @@ TEST(DropShadowNode, OffsetShadowPixels) {
     root->setBounds({0, 0, 40, 40});
     root->setAnchorPoint({0, 0});
     root->addSublayer(shape.container);
-    DropShadowNode node(*effect(std::string(kBlack) +
+    DropShadowNode node(shadow(std::string(kBlack) +
                                 ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 255}}, {'ty': 1, 'nm': 'Direction', "
                                 "'v': {'k': 90}}, {'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}"));
     refresh(node, 0);
