@@ -18,9 +18,6 @@ public:
     std::shared_ptr<CALayer> clonePresentation() const override;
 
     const std::vector<std::shared_ptr<ShapeContainerLayer>>& renderLayers() const noexcept { return renderLayers_; }
-    void setRenderLayers(std::vector<std::shared_ptr<ShapeContainerLayer>> layers) {
-        renderLayers_ = std::move(layers);
-    }
     // Appends `layer` to the render layers and inserts it as the bottom sublayer, so that layers
     // added earlier stay on top.
     void addRenderLayer(const std::shared_ptr<ShapeContainerLayer>& layer);

@@ -30,12 +30,6 @@ public:
     bool needsUpdate() const noexcept override { return needsUpdate_; }
     const T& outputValue() const noexcept { return outputValue_; }
 
-    // Every new value makes the container fresh.
-    void setOutputValue(T value) {
-        outputValue_ = std::move(value);
-        needsUpdate_ = false;
-    }
-
     // Keeps the value evaluated at `frame`.
     void store(T value, CGFloat frame) {
         needsUpdate_ = false;
