@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -77,17 +76,6 @@ std::vector<URL> FileManager::contentsOfDirectory(const URL& url, bool skipsHidd
     contents.reserve(names.size());
     for (const auto& [name, isDirectory] : names) contents.push_back(folder.appendingPathComponent(name, isDirectory));
     return contents;
-}
-
-Data FileManager::contents(const URL& url) const {
-    const fs::path path = localPath(url, "read");
-    std::error_code error;
-    if (fs::is_directory(path, error)) throw FileError("read", path.string(), EISDIR);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw FileError("read", path.string(), errno ? errno : ENOENT);
-    Data bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) throw FileError("read", path.string(), EIO);
-    return bytes;
 }
 
 void FileManager::write(std::span<const std::uint8_t> bytes, const URL& url) const {

@@ -24,7 +24,8 @@ private:
     int code_;
 };
 
-// The file operations of the platform's file manager that the library uses, on file URLs.
+// The file operations of the platform's file manager that the library uses, on file URLs
+// (contentsOfFile reads files).
 // Failures throw FileError. Links are never followed by removal.
 class FileManager {
 public:
@@ -42,8 +43,6 @@ public:
     // The items directly inside the folder, by name; hidden ones (a leading ".") left out on request.
     std::vector<URL> contentsOfDirectory(const URL& url, bool skipsHiddenFiles) const;
 
-    // The whole file.
-    Data contents(const URL& url) const;
     // Writes the bytes, replacing a file that is there.
     void write(std::span<const std::uint8_t> bytes, const URL& url) const;
 

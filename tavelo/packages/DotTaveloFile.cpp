@@ -3,6 +3,7 @@
 #include "platform/archive/ZipArchive.hpp"
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/FileManager.hpp"
+#include "platform/foundation/FileReadError.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 
 #include <algorithm>
@@ -81,7 +82,9 @@ void DotTaveloFile::unpack(std::span<const std::uint8_t> data, const URL& archiv
     FileManager& files = FileManager::defaultManager();
     files.write(data, archiveURL);
     ZipArchive::open(archiveURL.path()).extractAll(fileUrl_.path());
-    const DotTaveloManifest manifest = DotTaveloManifest::decode(files.contents(fileUrl_.appendingPathComponent("manifest.json")));
+    // No entry of the archive is larger than kZipMaxEntryBytes.
+    const DotTaveloManifest manifest =
+        DotTaveloManifest::decode(contentsOfFile(fileUrl_.appendingPathComponent("manifest.json").path(), kZipMaxEntryBytes));
     imageProvider_ = DotTaveloImageProvider::make(folderURL(manifest.version, "i", "images"));
     std::vector<Animation> loaded;
     loaded.reserve(manifest.animations.size());
@@ -106,7 +109,7 @@ DotTaveloFile::Animation DotTaveloFile::loadAnimation(const DotTaveloAnimation& 
     }
     const URL file = folderURL(manifest.version, "a", "animations").appendingPathComponent(*relative);
     std::shared_ptr<const TaveloAnimation> animation =
-        TaveloAnimation::from(FileManager::defaultManager().contents(file), TaveloConfiguration::shared().decodingStrategy);
+        TaveloAnimation::from(contentsOfFile(file.path(), kZipMaxEntryBytes), TaveloConfiguration::shared().decodingStrategy);
     // bounce wins over loop; normal leaves it to loop.
     const TaveloLoopMode loopMode = entry.mode == DotTaveloAnimationMode::bounce ? TaveloLoopMode::autoReverse()
                                     : entry.loop.value_or(false)                ? TaveloLoopMode::loop()

@@ -3,7 +3,10 @@
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/Result.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/URL.hpp"
+#include "tavelo/api/TaveloConfiguration.hpp"
+#include "tavelo/api/TaveloURLSession.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "tavelo/packages/DotTaveloCache.hpp"
 #include "tavelo/packages/DotTaveloConfiguration.hpp"
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +46,7 @@ public:
     // step fails. `filename`'s last path component without its extension names the package.
     // Each animation is decoded by the strategy of TaveloConfiguration::shared() at that moment.
     // Throws the failing step's error: FileError (also for a file name that names no package),
-    // ZipArchiveError, JSONParseError, DecodingError, or the animation decoder's errors.
+    // FileReadError, ZipArchiveError, JSONParseError, DecodingError, or the animation decoder's errors.
     static DotTaveloFileRef make(std::span<const std::uint8_t> data, std::string_view filename);
 
     // In manifest order.
@@ -53,15 +57,52 @@ public:
     const URL& fileUrl() const noexcept { return fileUrl_; }
 
     // Loaders (DotTaveloFileHelpers.hpp). The callback forms return at once, work on the queue
-    // and call handleResult once, on the main queue. The asynchronous forms run the same load and
-    // fulfil their future with the file or the error (a future awaits on any thread, so it is
-    // fulfilled where the load ends, not through the main queue). A failed load is not cached.
+    // and call handleResult once, on the main queue. The asynchronous forms run the callback form
+    // and make their future ready where it would call handleResult, on the main queue (a caller
+    // on the main thread keeps draining it while it waits), with the file or the error. A failed
+    // load is not cached. Bundle keys are those of bundleCacheKey.
+
+    // The bundle's resource "<name>.tavelo" (a ".tavelo" suffix of the name dropped first) in the
+    // subdirectory, else its data asset "<subdirectory>/<name>" or "<name>"; a failure is warned
+    // through the shared logger. Cached under the bundle key of the name as given.
+    static void named(std::string name, std::shared_ptr<const Bundle> bundle, std::optional<std::string> subdirectory,
+                      std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache, SerialQueue& dispatchQueue,
+                      DotTaveloResultHandler handleResult);
+    static std::future<DotTaveloFileRef> named(
+        std::string name, std::shared_ptr<const Bundle> bundle, std::optional<std::string> subdirectory = std::nullopt,
+        std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache());
 
     // The file at the path (the cache key is the path as given).
     static void loadedFrom(std::string filepath, std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache,
                            SerialQueue& dispatchQueue, DotTaveloResultHandler handleResult);
     static std::future<DotTaveloFileRef> loadedFrom(
         std::string filepath, std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache());
+
+    // The bundle's data asset of exactly that name.
+    static void asset(std::string name, std::shared_ptr<const Bundle> bundle,
+                      std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache, SerialQueue& dispatchQueue,
+                      DotTaveloResultHandler handleResult);
+    static std::future<DotTaveloFileRef> asset(
+        std::string name, std::shared_ptr<const Bundle> bundle,
+        std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache());
+
+    // The package at the URL, cached under its absolute string. A cache hit calls handleResult at
+    // once, on the calling thread, and gives no task. Otherwise the session's task is started and
+    // returned and the package unpacked on the session's thread; the cache store and handleResult
+    // follow on the main queue. An error of the load, no body (DotTaveloError::noDataLoaded), an
+    // HTTP status outside 200...299 (URLError::Code::badServerResponse) and a session that gives
+    // no task (noDataLoaded as well) are failures; so is a URL whose last component names no
+    // package.
+    static std::shared_ptr<URLSessionDataTask> loadedFrom(const URL& url, std::shared_ptr<TaveloURLSession> session,
+                                                          std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache,
+                                                          DotTaveloResultHandler handleResult);
+    // A stop request cancels the load, also one made before its task exists: the future then
+    // throws URLError::Code::cancelled.
+    static std::future<DotTaveloFileRef> loadedFrom(
+        const URL& url, std::shared_ptr<TaveloURLSession> session = TaveloConfiguration::defaultURLSession(),
+        std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache(),
+        std::stop_token cancellation = {});
+
     // Bytes already in memory; never cached.
     static void loadedFrom(Data data, std::string filename, SerialQueue& dispatchQueue,
                            DotTaveloResultHandler handleResult);

@@ -1,6 +1,7 @@
 #include "tavelo/packages/DotTaveloImageProvider.hpp"
 
-#include "platform/foundation/FileManager.hpp"
+#include "platform/archive/ZipArchive.hpp"
+#include "platform/foundation/FileReadError.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "tavelo/core/TaveloLogger.hpp"
 #include "tavelo/model/Data+DataURL.hpp"
@@ -22,8 +23,8 @@ void DotTaveloImageProvider::loadImages(std::uint64_t maxPixels) {
     for (const URL& url : directoryContents(filepath_)) {
         Data bytes;
         try {
-            bytes = FileManager::defaultManager().contents(url);
-        } catch (const FileError&) {
+            bytes = contentsOfFile(url.path(), kZipMaxEntryBytes);
+        } catch (const FileReadError&) {
             continue;
         }
         const UIImageRef image = UIImage::make(bytes);

@@ -1,5 +1,7 @@
 #include "platform/foundation/FileManager.hpp"
 
+#include "platform/foundation/FileReadError.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,22 +85,20 @@ TEST_F(FileManagerTest, ListsAFolderByNameSkippingHiddenFiles) {
     EXPECT_THROW(files.contentsOfDirectory(at("missing", true), true), FileError);
 }
 
-TEST_F(FileManagerTest, WritesAndReadsWholeFiles) {
+TEST_F(FileManagerTest, WritesWholeFilesReplacingThem) {
     const Data bytes{1, 2, 3, 0, 255};
     files.write(bytes, at("f.bin"));
-    EXPECT_EQ(files.contents(at("f.bin")), bytes);
+    EXPECT_EQ(contentsOfFile((root / "f.bin").string(), 100), bytes);
     files.write(Data{9}, at("f.bin"));
-    EXPECT_EQ(files.contents(at("f.bin")), Data{9});
+    EXPECT_EQ(contentsOfFile((root / "f.bin").string(), 100), Data{9});
     try {
-        files.contents(at("missing.json"));
+        files.write(bytes, at("no/such/dir/f"));
         FAIL() << "no error";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), (root / "missing.json").string());
-        EXPECT_NE(std::string(error.what()).find("missing.json"), std::string::npos);
+        EXPECT_EQ(error.path(), (root / "no/such/dir/f").string());
+        EXPECT_NE(std::string(error.what()).find("no/such/dir/f"), std::string::npos);
     }
-    EXPECT_THROW(files.contents(at("", true)), FileError);
-    EXPECT_THROW(files.write(bytes, at("no/such/dir/f")), FileError);
-    EXPECT_THROW(files.contents(*URL::string("https://example.com/a")), FileError);
+    EXPECT_THROW(files.write(bytes, *URL::string("https://example.com/a")), FileError);
 }
 
 } // namespace

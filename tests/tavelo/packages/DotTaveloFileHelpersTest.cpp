@@ -4,6 +4,7 @@
 #include "platform/archive/ZipArchive.hpp"
 #include "platform/dispatch/DispatchQueue.hpp"
 #include "platform/foundation/FileManager.hpp"
+#include "platform/foundation/FileReadError.hpp"
 #include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@ namespace {
 
 constexpr std::string_view kMainThreadMessage =
     "`DotTaveloFile.SynchronouslyBlockingCurrentThread` methods shouldn't be called on the main thread.";
-
-// Runs the main queue until `done` holds (or a generous bound passes).
-template <class Done>
-void drainMainQueueUntil(Done done) {
-    for (int i = 0; i < 20000 && !done(); ++i) {
-        DispatchQueue::main().drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // Runs `work` on a thread of its own and waits for it.
 template <class Work>
@@ -72,7 +64,7 @@ TEST_F(DotTaveloFileHelpersTest, FilePathLoadsAreCachedUnderThePath) {
     DotTaveloResult missing = DotTaveloResult::success(nullptr);
     offMain([&] { missing = DotTaveloFile::SynchronouslyBlockingCurrentThread::loadedFrom(path, empty); });
     ASSERT_FALSE(missing.isSuccess());
-    EXPECT_THROW(missing.get(), FileError);
+    EXPECT_THROW(missing.get(), FileReadError);
     EXPECT_EQ(empty->file(path), nullptr);
     expectSandboxUnchanged();
 }
@@ -113,7 +105,7 @@ TEST_F(DotTaveloFileHelpersTest, CallbackFormsDeliverOnceOnTheMainQueue) {
     DotTaveloFile::loadedFrom(archive, "bytes.tavelo", queue, record);
     DotTaveloFile::loadedFrom(Data{1, 2, 3}, "bad.tavelo", queue, record);
     DotTaveloFile::loadedFrom((root / "missing.tavelo").string(), cache, queue, record);
-    drainMainQueueUntil([&] { return delivered.size() == 4; });
+    EXPECT_TRUE(testing::runMainQueueUntil([&] { return delivered.size() == 4; }));
     // One serial queue: the loads end, and are delivered, in submission order.
     EXPECT_EQ(delivered, (std::vector<std::pair<bool, bool>>{{true, true}, {true, true}, {false, true}, {false, true}}));
     EXPECT_NE(cache->file(path), nullptr);
@@ -125,15 +117,13 @@ TEST_F(DotTaveloFileHelpersTest, CallbackFormsDeliverOnceOnTheMainQueue) {
 
 TEST_F(DotTaveloFileHelpersTest, AsynchronousFormsGiveTheFileOrThrow) {
     auto cache = std::make_shared<DotTaveloCache>();
-    std::future<DotTaveloFileRef> fromPath = DotTaveloFile::loadedFrom(path, cache);
-    const DotTaveloFileRef file = fromPath.get();
+    const DotTaveloFileRef file = test::await(DotTaveloFile::loadedFrom(path, cache));
     EXPECT_EQ(file->animations().at(0).animation->width, 9);
-    EXPECT_EQ(DotTaveloFile::loadedFrom(path, cache).get(), file);
+    EXPECT_EQ(test::await(DotTaveloFile::loadedFrom(path, cache)), file);
     SerialQueue queue("test.packages");
-    EXPECT_EQ(DotTaveloFile::loadedFrom(archive, "x.tavelo", queue).get()->animations().size(), 1u);
-    std::future<DotTaveloFileRef> bad = DotTaveloFile::loadedFrom(Data{1, 2, 3}, "x.tavelo", queue);
-    EXPECT_THROW(bad.get(), ZipArchiveError);
-    EXPECT_THROW(DotTaveloFile::loadedFrom((root / "missing").string(), cache).get(), FileError);
+    EXPECT_EQ(test::await(DotTaveloFile::loadedFrom(archive, "x.tavelo", queue))->animations().size(), 1u);
+    EXPECT_THROW(test::await(DotTaveloFile::loadedFrom(Data{1, 2, 3}, "x.tavelo", queue)), ZipArchiveError);
+    EXPECT_THROW(test::await(DotTaveloFile::loadedFrom((root / "missing").string(), cache)), FileReadError);
     EXPECT_EQ(dotTaveloQueue().label(), "com.orbisk.tavelo.dot-tavelo");
     expectSandboxUnchanged();
 }

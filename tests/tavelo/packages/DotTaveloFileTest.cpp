@@ -4,6 +4,7 @@
 #include "platform/archive/ZipArchive.hpp"
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/FileManager.hpp"
+#include "platform/foundation/FileReadError.hpp"
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
@@ -137,7 +138,7 @@ TEST_F(DotTaveloFileTest, ShortFoldersForLaterVersions) {
     ASSERT_NE(file->imageProvider(), nullptr);
     EXPECT_EQ(file->imageProvider()->images().count("p.png"), 1u);
     // Version 2.0 is no integer: the long folders, where nothing is.
-    expectRefused<FileError>({{"manifest.json", R"({"version":"2.0","animations":[{"id":"x"}]})"},
+    expectRefused<FileReadError>({{"manifest.json", R"({"version":"2.0","animations":[{"id":"x"}]})"},
                               {"a/x.json", animationJSON(5)}});
 }
 
@@ -171,10 +172,10 @@ TEST_F(DotTaveloFileTest, ChoosesAnimationsById) {
 }
 
 TEST_F(DotTaveloFileTest, AMissingOrBadAnimationFailsTheWholePackage) {
-    expectRefused<FileError>({{"manifest.json", R"({"animations":[{"id":"a"},{"id":"b"}]})"},
+    expectRefused<FileReadError>({{"manifest.json", R"({"animations":[{"id":"a"},{"id":"b"}]})"},
                               {"animations/a.json", animationJSON(1)}});
     expectRefused<JSONParseError>({{"manifest.json", R"({"animations":[{"id":"a"}]})"}, {"animations/a.json", "{"}});
-    expectRefused<FileError>({{"animations/a.json", animationJSON(1)}}); // no manifest
+    expectRefused<FileReadError>({{"animations/a.json", animationJSON(1)}}); // no manifest
     expectRefused<DecodingError>({{"manifest.json", R"({"animations":[{"id":"a","mode":"loop"}]})"},
                                   {"animations/a.json", animationJSON(1)}});
 }

@@ -1,18 +1,29 @@
 #pragma once
 
 #include "platform/coregraphics/CGImage.hpp"
+#include "support/RunMainQueue.hpp"
 #include "support/ZipWriter.hpp"
+#include "tavelo/packages/DotTaveloCache.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 namespace tavelo::test {
+
+// Waits on the main queue for the future, which the package loaders make ready there.
+inline DotTaveloFileRef await(std::future<DotTaveloFileRef>&& future) {
+    EXPECT_TRUE(testing::runMainQueueUntil(
+        [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    return future.get();
+}
 
 // A document of the given width that decodes with both strategies.
 inline std::string animationJSON(int width) {
@@ -38,12 +49,12 @@ inline std::string pngOf(std::size_t width, std::size_t height) {
 
 // A sandbox folder whose "tmp" is the temporary directory for the test: whatever a load writes
 // anywhere in the sandbox, inside or outside its temporary folder, shows in listTree(root).
-class PackageSandbox : public testing::Test {
+class PackageSandbox : public ::testing::Test {
 protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
                ("tavelo-pkg-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "tmp");
         const char* saved = std::getenv("TMPDIR");
