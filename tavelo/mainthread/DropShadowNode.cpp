@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/DropShadowNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/GradientStrokeNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/mainthread/GradientFillNode.hpp"
 
 namespace tavelo {

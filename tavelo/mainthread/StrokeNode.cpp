@@ -1,6 +1,6 @@
 #include "tavelo/mainthread/StrokeNode.hpp"
 
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 namespace tavelo {
 

@@ -5,7 +5,7 @@
 #include "platform/coregraphics/CGPath.hpp"
 #include "platform/quartzcore/CATransform3D.hpp"
 #include "tavelo/coreanimation/animations/LayerValue.hpp"
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/decoding/RawEnum.hpp"
 #include "tavelo/dynamic/AnyValue.hpp"
 #include "tavelo/dynamic/AnyValueProvider.hpp"

@@ -2,7 +2,7 @@
 
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/coreanimation/animations/Keyframes+combined.hpp"
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 #include <cmath>
 #include <numbers>

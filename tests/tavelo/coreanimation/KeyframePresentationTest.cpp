@@ -8,7 +8,7 @@
 #include "platform/quartzcore/CAShapeLayer.hpp"
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/coreanimation/animations/PathValue.hpp"
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 #include "tavelo/api/TaveloConfiguration.hpp"
 
