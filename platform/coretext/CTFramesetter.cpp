@@ -54,13 +54,21 @@ CTFramesetter::Layout CTFramesetter::layout(CFRange range, CGSize box) const {
             break;
         }
         const CGFloat ink = line->width - line->trailingWhitespaceWidth;
-        CGFloat x = 0;
+        // Right to left, the white space that ends the line hangs on its left.
+        const bool rightToLeft = _typesetter.isRightToLeft(lineBreak);
+        const CGFloat hanging = rightToLeft ? line->trailingWhitespaceWidth : 0;
+        CGFloat x = -hanging;
         if (std::isfinite(width)) {
-            switch (style.alignment) {
-            case NSTextAlignment::right: x = width - ink; break;
-            case NSTextAlignment::center: x = (width - ink) / 2; break;
+            NSTextAlignment alignment = style.alignment;
+            if (alignment == NSTextAlignment::natural ||
+                (alignment == NSTextAlignment::justified && lineBreak.endsParagraph)) {
+                alignment = rightToLeft ? NSTextAlignment::right : NSTextAlignment::left;
+            }
+            switch (alignment) {
+            case NSTextAlignment::right: x = width - ink - hanging; break;
+            case NSTextAlignment::center: x = (width - ink) / 2 - hanging; break;
             case NSTextAlignment::justified:
-                if (!lineBreak.endsParagraph && ink < width) {
+                if (ink < width) {
                     if (std::size_t spaces = _typesetter.stretchableSpaces(lineBreak)) {
                         line = _typesetter.line(lineBreak, (width - ink) / static_cast<CGFloat>(spaces));
                     }

@@ -18,7 +18,8 @@ namespace tavelo {
 // capped by its maximum line height when that is positive; what that adds or takes goes to the
 // top, so the baseline lies height − descent − leading below the line's top. The next line's top lies the
 // height plus the paragraph's line spacing lower, never above the line's own top. Non-finite
-// style values count as 0.
+// style values count as 0. Natural alignment, and the last line of a justified paragraph, align
+// to the left or right as the paragraph runs; justified lines widen their inner spaces.
 class CTFramesetter {
 public:
     explicit CTFramesetter(NSAttributedStringRef string) : _typesetter(std::move(string)) {}

@@ -1,6 +1,7 @@
 #include "platform/coretext/CTTypesetter.hpp"
 
 #include <hb.h>
+#include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -45,6 +46,15 @@ struct BreakIteratorDeleter {
     void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
 };
 
+struct BidiDeleter {
+    void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
+};
+
+UBiDi* bidiObject() {
+    thread_local std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
+    return bidi.get();
+}
+
 // One line-break iterator per thread: opening one loads ICU's rules, far dearer than a paragraph.
 UBreakIterator* lineBreakIterator() {
     thread_local std::unique_ptr<UBreakIterator, BreakIteratorDeleter> iterator = [] {
@@ -76,11 +86,11 @@ CTTypesetter::CTTypesetter(NSAttributedStringRef string) : _string(std::move(str
         if (text[i] == u'\r' && end < text.size() && text[end] == u'\n') {
             ++end;
         }
-        _paragraphs.push_back({start, i, end, {}, nullptr, {}, {}});
+        _paragraphs.push_back({start, i, end, {}, nullptr, false, {}, {}, {}});
         start = i = end;
     }
     if (start < text.size()) {
-        _paragraphs.push_back({start, text.size(), text.size(), {}, nullptr, {}, {}});
+        _paragraphs.push_back({start, text.size(), text.size(), {}, nullptr, false, {}, {}, {}});
     }
     for (Paragraph& paragraph : _paragraphs) {
         const NSAttributes& first = _string->attributes(paragraph.start);
@@ -89,9 +99,31 @@ CTTypesetter::CTTypesetter(NSAttributedStringRef string) : _string(std::move(str
         }
         const auto* font = NSAttributeGet<CTFontRef>(first, NSFontAttributeName);
         paragraph.font = font && *font ? *font : defaultFont();
+        resolveLevels(paragraph);
         shapeParagraph(paragraph);
         markBreaks(paragraph);
     }
+}
+
+void CTTypesetter::resolveLevels(Paragraph& paragraph) const {
+    const std::size_t length = paragraph.contentEnd - paragraph.start;
+    UBiDi* bidi = bidiObject();
+    if (bidi == nullptr || length == 0 || length > static_cast<std::size_t>(INT32_MAX)) {
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(_string->string().data() + paragraph.start),
+                  static_cast<std::int32_t>(length), UBIDI_DEFAULT_LTR, nullptr, &status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    paragraph.rightToLeft = (ubidi_getParaLevel(bidi) & 1) != 0;
+    // Trailing white space already has the paragraph's level here.
+    const UBiDiLevel* levels = ubidi_getLevels(bidi, &status);
+    if (U_SUCCESS(status) && ubidi_getDirection(bidi) != UBIDI_LTR) {
+        paragraph.levels.assign(levels, levels + length);
+    }
+    ubidi_setPara(bidi, nullptr, 0, UBIDI_DEFAULT_LTR, nullptr, &status);
 }
 
 void CTTypesetter::shapeParagraph(Paragraph& paragraph) {
@@ -122,7 +154,7 @@ void CTTypesetter::shapeParagraph(Paragraph& paragraph) {
             }
             if (!segmentFont) {
                 segmentFont = font;
-            } else if (font != segmentFont) {
+            } else if (font != segmentFont || levelAt(paragraph, pos) != levelAt(paragraph, segmentStart)) {
                 shapeSegment(paragraph, segmentStart, pos, segmentFont, run.attributes);
                 segmentStart = pos;
                 segmentFont = font;
@@ -152,7 +184,8 @@ void CTTypesetter::shapeSegment(Paragraph& paragraph, std::size_t start, std::si
         features[featureCount++] = feature(HB_TAG('d', 'l', 'i', 'g'), 1);
     }
 
-    ShapedRun run{font, attributes, {}, {}, {}};
+    const std::uint8_t level = levelAt(paragraph, start);
+    ShapedRun run{font, attributes, {}, {}, {}, level};
     std::size_t runIndex = paragraph.runs.size();
     const auto& face = font->face();
     if (!face || text.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -166,7 +199,7 @@ void CTTypesetter::shapeSegment(Paragraph& paragraph, std::size_t start, std::si
     // The whole text goes in as context, so clusters are indices into it.
     hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const std::uint16_t*>(text.data()),
                         static_cast<int>(text.size()), static_cast<unsigned>(start), static_cast<int>(end - start));
-    hb_buffer_set_direction(buffer.get(), HB_DIRECTION_LTR);
+    hb_buffer_set_direction(buffer.get(), (level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     // A fixed language: shaping must not follow the process's locale (Turkish, say, drops "fi").
     hb_buffer_set_language(buffer.get(), hb_language_from_string("und", -1));
     hb_buffer_guess_segment_properties(buffer.get());
@@ -184,23 +217,32 @@ void CTTypesetter::shapeSegment(Paragraph& paragraph, std::size_t start, std::si
         run.offsets.push_back({positions[i].x_offset * scale, positions[i].y_offset * scale});
         run.advances.push_back(positions[i].x_advance * scale);
     }
+    // Glyphs of one cluster lie together; right to left they come last cluster first.
+    std::vector<std::pair<unsigned, unsigned>> groups;
     for (unsigned i = 0; i < count;) {
         unsigned j = i + 1;
         while (j < count && infos[j].cluster == infos[i].cluster) {
             ++j;
         }
+        groups.emplace_back(i, j);
+        i = j;
+    }
+    if ((level & 1) != 0) {
+        std::reverse(groups.begin(), groups.end());
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto [first, last] = groups[g];
         // Tracking follows each cluster, after its last glyph.
-        run.advances[j - 1] += kern;
+        run.advances[last - 1] += kern;
         CGFloat advance = 0;
-        for (unsigned k = i; k < j; ++k) {
+        for (unsigned k = first; k < last; ++k) {
             advance += run.advances[k];
         }
-        std::size_t clusterStart = infos[i].cluster;
-        std::size_t clusterEnd = j < count ? infos[j].cluster : end;
+        std::size_t clusterStart = infos[first].cluster;
+        std::size_t clusterEnd = g + 1 < groups.size() ? infos[groups[g + 1].first].cluster : end;
         std::size_t probe = clusterStart;
         bool whitespace = u_isUWhiteSpace(static_cast<UChar32>(nextCodePoint(text, probe, end)));
-        paragraph.clusters.push_back({clusterStart, clusterEnd, runIndex, i, j, advance, whitespace, false});
-        i = j;
+        paragraph.clusters.push_back({clusterStart, clusterEnd, runIndex, first, last, advance, whitespace, false});
     }
     paragraph.runs.push_back(std::move(run));
 }
@@ -299,35 +341,61 @@ CTLineRef CTTypesetter::line(const Break& lineBreak, CGFloat extraSpace) const {
     line->stringRange = {static_cast<CFIndex>(lineStart), static_cast<CFIndex>(lineEnd - lineStart)};
 
     std::size_t lastInk = lineBreak.endCluster;
+    CGFloat trailing = 0;
     while (lastInk > lineBreak.firstCluster && clusters[lastInk - 1].whitespace) {
         --lastInk;
+        trailing += clusters[lastInk].advance;
+    }
+    // The line's runs in logical order, then in the order they are seen.
+    struct Piece {
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = lineBreak.firstCluster; i < lineBreak.endCluster; ++i) {
+        if (pieces.empty() || clusters[i].run != clusters[pieces.back().first].run) {
+            pieces.push_back({i, i});
+        }
+        pieces.back().end = i + 1;
+    }
+    std::vector<std::int32_t> visual(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        visual[p] = static_cast<std::int32_t>(p);
+    }
+    if (!paragraph.levels.empty() && !pieces.empty()) {
+        std::vector<UBiDiLevel> levels;
+        for (const Piece& piece : pieces) {
+            levels.push_back(paragraph.runs[clusters[piece.first].run].level);
+        }
+        ubidi_reorderVisual(levels.data(), static_cast<std::int32_t>(levels.size()), visual.data());
     }
     CGFloat x = 0;
-    CGFloat inkWidth = 0;
-    std::size_t currentRun = SIZE_MAX;
-    for (std::size_t i = lineBreak.firstCluster; i < lineBreak.endCluster; ++i) {
-        const Cluster& cluster = clusters[i];
-        const ShapedRun& shaped = paragraph.runs[cluster.run];
-        if (cluster.run != currentRun) {
-            currentRun = cluster.run;
-            line->glyphRuns.push_back({shaped.font, shaped.attributes, {static_cast<CFIndex>(cluster.start), 0}, {}, {}});
-        }
+    for (std::int32_t index : visual) {
+        const Piece& piece = pieces[static_cast<std::size_t>(index)];
+        const ShapedRun& shaped = paragraph.runs[clusters[piece.first].run];
+        const bool rightToLeft = (shaped.level & 1) != 0;
+        line->glyphRuns.push_back({shaped.font,
+                                   shaped.attributes,
+                                   {static_cast<CFIndex>(clusters[piece.first].start),
+                                    static_cast<CFIndex>(clusters[piece.end - 1].end - clusters[piece.first].start)},
+                                   {},
+                                   {}});
         CTRun& run = line->glyphRuns.back();
-        for (std::size_t g = cluster.firstGlyph; g < cluster.endGlyph; ++g) {
-            run.glyphs.push_back(shaped.glyphs[g]);
-            run.positions.push_back({x + shaped.offsets[g].x, shaped.offsets[g].y});
-            x += shaped.advances[g];
-        }
-        if (cluster.whitespace && i < lastInk) {
-            x += extraSpace;
-        }
-        run.stringRange.length = static_cast<CFIndex>(cluster.end) - run.stringRange.location;
-        if (i + 1 == lastInk) {
-            inkWidth = x;
+        for (std::size_t k = piece.first; k < piece.end; ++k) {
+            const std::size_t i = rightToLeft ? piece.end - 1 - (k - piece.first) : k;
+            const Cluster& cluster = clusters[i];
+            for (std::size_t g = cluster.firstGlyph; g < cluster.endGlyph; ++g) {
+                run.glyphs.push_back(shaped.glyphs[g]);
+                run.positions.push_back({x + shaped.offsets[g].x, shaped.offsets[g].y});
+                x += shaped.advances[g];
+            }
+            if (cluster.whitespace && i < lastInk) {
+                x += extraSpace;
+            }
         }
     }
     line->width = x;
-    line->trailingWhitespaceWidth = x - inkWidth;
+    line->trailingWhitespaceWidth = trailing;
     if (line->glyphRuns.empty()) {
         line->ascent = paragraph.font->ascent();
         line->descent = paragraph.font->descent();

@@ -4,6 +4,7 @@
 #include "platform/coretext/NSAttributedString.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tavelo {
@@ -18,8 +19,10 @@ inline constexpr CGFloat kCTLayoutTolerance = 1e-6;
 // at the very end starts no further line. Each paragraph takes the paragraph style and the font
 // at its first character (Helvetica at the default size without a font attribute). Characters
 // the font lacks are drawn in a fallback font (CTFontCreateForString); marks, controls and
-// invisible characters stay in the font of the character before them. Runs are shaped left to
-// right by HarfBuzz, line breaks are the opportunities ICU finds.
+// invisible characters stay in the font of the character before them. Directions come from
+// ICU's bidirectional algorithm (a paragraph takes the direction of its first strong character,
+// left to right without one); runs are shaped by HarfBuzz in their direction, lines broken at
+// the opportunities ICU finds and their runs put in visual order.
 class CTTypesetter {
 public:
     explicit CTTypesetter(NSAttributedStringRef string);
@@ -47,6 +50,8 @@ public:
     const NSParagraphStyle& paragraphStyle(const Break& lineBreak) const noexcept {
         return _paragraphs[lineBreak.paragraph].style;
     }
+    // Whether the line's paragraph runs right to left (natural alignment is then to the right).
+    bool isRightToLeft(const Break& lineBreak) const noexcept { return _paragraphs[lineBreak.paragraph].rightToLeft; }
 
 private:
     struct ShapedRun {
@@ -55,6 +60,8 @@ private:
         std::vector<CGGlyph> glyphs;
         std::vector<CGPoint> offsets;
         std::vector<CGFloat> advances;
+        // The embedding level: odd runs right to left, their glyphs in visual order.
+        std::uint8_t level;
     };
     // The smallest unit that lines never split: one or more characters and their glyphs.
     struct Cluster {
@@ -73,6 +80,9 @@ private:
         std::size_t end; // after the separator
         NSParagraphStyle style;
         CTFontRef font;
+        bool rightToLeft;
+        // The level of every code unit of the content; empty when all of it runs left to right.
+        std::vector<std::uint8_t> levels;
         std::vector<ShapedRun> runs;
         std::vector<Cluster> clusters;
     };
@@ -80,6 +90,10 @@ private:
     void shapeParagraph(Paragraph& paragraph);
     void shapeSegment(Paragraph& paragraph, std::size_t start, std::size_t end, const CTFontRef& font,
                       const std::shared_ptr<const NSAttributes>& attributes);
+    void resolveLevels(Paragraph& paragraph) const;
+    std::uint8_t levelAt(const Paragraph& paragraph, std::size_t index) const noexcept {
+        return paragraph.levels.empty() ? 0 : paragraph.levels[index - paragraph.start];
+    }
     void markBreaks(Paragraph& paragraph) const;
 
     NSAttributedStringRef _string;

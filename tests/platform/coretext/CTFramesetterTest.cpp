@@ -309,6 +309,65 @@ TEST(CTFramesetter, CharactersTheFontLacksComeFromAFallbackFont) {
     EXPECT_NEAR(laidOut->lines()[0]->ascent, std::max(liberation()->ascent(), dejaVu()->ascent()), 1e-9);
 }
 
+// Hebrew in DejaVu Sans: alef, bet, gimel.
+constexpr const char* kAlefBetGimel = "\xd7\x90\xd7\x91\xd7\x92";
+
+TEST(CTFramesetter, RightToLeftTextRunsRightToLeftAndAlignsRightNaturally) {
+    const CTFontRef font = dejaVu();
+    CTFrameRef laidOut = frame(framesetter(kAlefBetGimel, attributes(font)), {0, 0, 200, 100});
+    ASSERT_EQ(laidOut->lines().size(), 1u);
+    const CTLine& line = *laidOut->lines()[0];
+    ASSERT_EQ(line.glyphRuns.size(), 1u);
+    const CTRun& run = line.glyphRuns[0];
+    EXPECT_EQ(run.glyphs, (std::vector<CGGlyph>{font->glyph(0x5D2), font->glyph(0x5D1), font->glyph(0x5D0)}));
+    EXPECT_LT(run.positions[0].x, run.positions[1].x);
+    EXPECT_LT(run.positions[1].x, run.positions[2].x);
+    EXPECT_NEAR(laidOut->lineOrigins()[0].x, 200 - line.width, 1e-9);
+
+    NSParagraphStyle left;
+    left.alignment = NSTextAlignment::left;
+    EXPECT_EQ(frame(framesetter(kAlefBetGimel, attributes(font, left)), {0, 0, 200, 100})->lineOrigins()[0].x, 0);
+}
+
+TEST(CTFramesetter, MixedDirectionsAreOrderedAsRead) {
+    const CTFontRef font = dejaVu();
+    // Left-to-right paragraph: the Hebrew word sits in place, its letters reversed.
+    CTFrameRef ltr = frame(framesetter(std::string("ab ") + kAlefBetGimel + " cd", attributes(font)), {0, 0, 500, 100});
+    ASSERT_EQ(ltr->lines().size(), 1u);
+    const auto& runs = ltr->lines()[0]->glyphRuns;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].stringRange, (CFRange{0, 3}));
+    EXPECT_EQ(runs[1].stringRange, (CFRange{3, 3}));
+    EXPECT_EQ(runs[1].glyphs.front(), font->glyph(0x5D2));
+    EXPECT_EQ(runs[2].stringRange, (CFRange{6, 3}));
+    EXPECT_EQ(ltr->lineOrigins()[0].x, 0);
+
+    // Right-to-left paragraph (its first strong letter is Hebrew): the Latin word comes first
+    // from the left, then the space, then the Hebrew letters from the last to the first.
+    CTFrameRef rtl = frame(framesetter("\xd7\x90\xd7\x91 cd", attributes(font)), {0, 0, 500, 100});
+    const auto& mixed = rtl->lines()[0]->glyphRuns;
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0].stringRange, (CFRange{3, 2}));
+    EXPECT_EQ(mixed[0].glyphs, (std::vector<CGGlyph>{font->glyph(U'c'), font->glyph(U'd')}));
+    EXPECT_EQ(mixed[1].stringRange, (CFRange{0, 3}));
+    EXPECT_EQ(mixed[1].glyphs, (std::vector<CGGlyph>{font->glyph(U' '), font->glyph(0x5D1), font->glyph(0x5D0)}));
+    EXPECT_LT(mixed[0].positions.back().x, mixed[1].positions.front().x);
+}
+
+TEST(CTFramesetter, RightToLeftLinesHangTheirTrailingSpaceOnTheLeft) {
+    const NSAttributes with = attributes(dejaVu(10));
+    const std::string text = std::string(kAlefBetGimel) + " " + kAlefBetGimel;
+    const CGFloat width = widthOf(kAlefBetGimel, with) + 1;
+    CTFrameRef laidOut = frame(framesetter(text, with), {0, 0, width, 100});
+    ASSERT_EQ(lineRanges(*laidOut), (std::vector<CFRange>{{0, 4}, {4, 3}}));
+    const CTLine& first = *laidOut->lines()[0];
+    EXPECT_GT(first.trailingWhitespaceWidth, 0);
+    EXPECT_EQ(first.glyphRuns[0].glyphs.front(), dejaVu(10)->glyph(U' '));
+    // The ink ends at the right edge; the space lies left of it.
+    EXPECT_NEAR(laidOut->lineOrigins()[0].x + first.width, width, 1e-9);
+    EXPECT_NEAR(laidOut->lineOrigins()[1].x + laidOut->lines()[1]->width, width, 1e-9);
+}
+
 TEST(CTFramesetter, BadInputGivesDefinedLayouts) {
     const NSAttributes with = attributes(liberation());
     // Lone surrogates are drawn as replacement characters.
