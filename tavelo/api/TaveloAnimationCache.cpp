@@ -1,14 +1,14 @@
 #include "tavelo/api/TaveloAnimationCache.hpp"
 
 #include "tavelo/api/DefaultAnimationCache.hpp"
+#include "tavelo/api/SharedSlot.hpp"
 
-#include <atomic>
 
 namespace tavelo {
 
 namespace {
-std::atomic<std::shared_ptr<AnimationCacheProvider>>& slot() {
-    static std::atomic<std::shared_ptr<AnimationCacheProvider>> shared{DefaultAnimationCache::sharedCache()};
+SharedSlot<AnimationCacheProvider>& slot() {
+    static SharedSlot<AnimationCacheProvider> shared{DefaultAnimationCache::sharedCache()};
     return shared;
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "tavelo/api/TaveloConfiguration.hpp"
 
+#include "tavelo/api/SharedSlot.hpp"
 #include "tavelo/api/TaveloURLSession.hpp"
 #include "tavelo/core/Hashing.hpp"
 
-#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -13,13 +13,13 @@ namespace {
 
 // The shared configuration holds reference-counted parts: readers copy an immutable value that an
 // assignment replaces as a whole, so that no reader sees a half-assigned one.
-std::atomic<std::shared_ptr<const TaveloConfiguration>>& sharedSlot() {
-    static std::atomic<std::shared_ptr<const TaveloConfiguration>> slot{std::make_shared<const TaveloConfiguration>()};
+SharedSlot<const TaveloConfiguration>& sharedSlot() {
+    static SharedSlot<const TaveloConfiguration> slot{std::make_shared<const TaveloConfiguration>()};
     return slot;
 }
 
-std::atomic<std::shared_ptr<TaveloURLSession>>& sessionSlot() {
-    static std::atomic<std::shared_ptr<TaveloURLSession>> slot{std::make_shared<SystemURLSession>(URLSession::shared())};
+SharedSlot<TaveloURLSession>& sessionSlot() {
+    static SharedSlot<TaveloURLSession> slot{std::make_shared<SystemURLSession>(URLSession::shared())};
     return slot;
 }
 
