@@ -67,15 +67,13 @@ void BaseCompositionLayer::addOwnAnimations(const LayerAnimationContext& context
 
     for (const auto& effect : baseLayerModel_->effects) {
         if (effect && typeid(*effect) == typeid(DropShadowEffect)) {
-            addDropShadowAnimations(*contentsLayer_, dropShadowModel(static_cast<const DropShadowEffect&>(*effect)),
-                                    context);
+            addDropShadowAnimations(*contentsLayer_, static_cast<const DropShadowEffect&>(*effect), context);
             return;
         }
     }
     for (const auto& style : baseLayerModel_->styles) {
         if (style && typeid(*style) == typeid(DropShadowStyle)) {
-            addDropShadowAnimations(*contentsLayer_, dropShadowModel(static_cast<const DropShadowStyle&>(*style)),
-                                    context);
+            addDropShadowAnimations(*contentsLayer_, static_cast<const DropShadowStyle&>(*style), context);
             return;
         }
     }

@@ -1,9 +1,9 @@
 #include "tavelo/coreanimation/layers/CALayer+buildLayerHierarchy.hpp"
 
-#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
 #include "tavelo/coreanimation/layers/ImageLayer.hpp"
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
+#include "tavelo/mainthread/ConfiguredColor.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/LayerHierarchy.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"
@@ -108,7 +108,7 @@ void buildLayerHierarchy(CALayer& parent, const LayerModelList& layers, const La
         std::shared_ptr<CALayer> matteContent = matteLayer;
         if (pair.matteType == MatteType::invert) {
             auto opaque = InfiniteOpaqueAnimationLayer::make();
-            opaque->setBackgroundColor(cgColor(TaveloColor(0, 0, 0, 1)));
+            opaque->setBackgroundColor(configuredCGColor(TaveloColor(0, 0, 0, 1)));
             opaque->addSublayer(matteLayer);
             matteLayer->setCompositingFilter(std::string("xor"));
             matteContent = opaque;

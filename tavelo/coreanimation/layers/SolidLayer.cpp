@@ -2,6 +2,7 @@
 
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/core/TaveloColor.hpp"
+#include "tavelo/mainthread/ConfiguredColor.hpp"
 
 namespace tavelo {
 
@@ -28,7 +29,7 @@ void SolidLayer::installAnimations(const LayerAnimationContext& context) {
     const HexColorComponents rgb = hexColorComponents(solidLayer_->colorHex);
     const KeyframeGroup<TaveloColor> color(TaveloColor(rgb.red, rgb.green, rgb.blue, 1.0));
     addAnimation<TaveloColor, CGColorRef>(*shapeLayer_, LayerProperty<CGColorRef>::fillColor(), color,
-                                          [](const TaveloColor& c) -> CGColorRef { return cgColor(c); }, solidContext);
+                                          [](const TaveloColor& c) -> CGColorRef { return configuredCGColor(c); }, solidContext);
 }
 
 } // namespace tavelo

@@ -6,6 +6,7 @@
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
 #include "tavelo/dynamic/ValueProvider.hpp"
+#include "tavelo/mainthread/ConfiguredColor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(CoreAnimationLayerTree, MattedLayersAreContainersMaskedByTheLayerBefore) {
     ASSERT_EQ(holder->sublayers().size(), 1u);
     auto* opaque = dynamic_cast<InfiniteOpaqueAnimationLayer*>(holder->sublayers().front().get());
     ASSERT_NE(opaque, nullptr);
-    EXPECT_TRUE(CGColorEqualToColor(opaque->backgroundColor(), cgColor(TaveloColor(0, 0, 0, 1))));
+    EXPECT_TRUE(CGColorEqualToColor(opaque->backgroundColor(), configuredCGColor(TaveloColor(0, 0, 0, 1))));
     ASSERT_EQ(opaque->sublayers().size(), 2u);
     EXPECT_EQ(opaque->sublayers()[1]->name(), "Hole");
     EXPECT_EQ(opaque->sublayers()[1]->compositingFilter(), std::optional<std::string>("xor"));
