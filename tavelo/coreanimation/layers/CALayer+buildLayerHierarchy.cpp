@@ -4,6 +4,7 @@
 #include "tavelo/coreanimation/layers/ImageLayer.hpp"
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/LayerHierarchy.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"

@@ -2,6 +2,7 @@
 
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/core/TaveloColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 namespace tavelo {
 

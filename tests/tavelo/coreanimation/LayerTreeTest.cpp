@@ -6,6 +6,7 @@
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
 #include "tavelo/dynamic/ValueProvider.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 
 #include <gtest/gtest.h>
 
