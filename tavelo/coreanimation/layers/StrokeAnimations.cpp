@@ -3,7 +3,7 @@
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/coreanimation/animations/Keyframes+combined.hpp"
-#include "tavelo/coreanimation/animations/TaveloColor+cgColor.hpp"
+#include "tavelo/mainthread/ConfiguredColor.hpp"
 #include "tavelo/model/DashElement.hpp"
 
 #include <algorithm>
@@ -121,7 +121,7 @@ CGFloat trimFraction(double percentage, int pathMultiplier) noexcept {
 void addFillAnimations(CAShapeLayer& layer, const Fill& fill, const LayerAnimationContext& context) {
     layer.setFillRule(std::string(fillRule(fill.fillRule)));
     addAnimation<TaveloColor, CGColorRef>(layer, LayerProperty<CGColorRef>::fillColor(), *fill.color,
-                                          [](const TaveloColor& color) { return cgColor(color); }, context);
+                                          [](const TaveloColor& color) { return configuredCGColor(color); }, context);
     addAnimation<TaveloVector1D, CGFloat>(layer, LayerProperty<CGFloat>::opacity(), *fill.opacity, percent, context);
 }
 
@@ -141,7 +141,7 @@ void addStrokeAnimations(CAShapeLayer& layer, const StrokeShapeItem& stroke, con
     layer.setMiterLimit(stroke.strokeMiterLimit());
     if (const auto color = stroke.strokeColor()) {
         addAnimation<TaveloColor, CGColorRef>(layer, LayerProperty<CGColorRef>::strokeColor(), *color,
-                                              [](const TaveloColor& c) { return cgColor(c); }, context);
+                                              [](const TaveloColor& c) { return configuredCGColor(c); }, context);
     }
     addAnimation<TaveloVector1D, CGFloat>(layer, LayerProperty<CGFloat>::lineWidth(), *stroke.strokeWidth(),
                                           [](const TaveloVector1D& v) -> CGFloat { return v.value; }, context);
