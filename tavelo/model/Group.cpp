@@ -9,6 +9,11 @@ Group::Group(const Decoder& decoder) {
     decodeBase(decoder);
 }
 
+Group::Group(std::string groupName, ShapeItemList groupItems) : items(std::move(groupItems)) {
+    name = std::move(groupName);
+    type = ShapeType::group;
+}
+
 Group::Group(JSONObject dictionary) {
     items = listFromDictionaries(typedValue<JSONObjectArray>(dictionary, "it", {"Group", 22}));
     decodeBase(dictionary);

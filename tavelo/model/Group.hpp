@@ -9,6 +9,8 @@ namespace tavelo {
 class Group : public ShapeItem {
 public:
     explicit Group(const Decoder& decoder);
+    // A group made in code: not hidden, with the given items.
+    Group(std::string name, ShapeItemList items);
     // File Group.
     explicit Group(JSONObject dictionary);
 

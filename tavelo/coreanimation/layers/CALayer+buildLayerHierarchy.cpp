@@ -3,11 +3,13 @@
 #include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/coreanimation/layers/ImageLayer.hpp"
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
+#include "tavelo/coreanimation/layers/ShapeLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
 #include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/LayerHierarchy.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"
+#include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/SolidLayerModel.hpp"
 
 #include <optional>
@@ -41,7 +43,7 @@ std::shared_ptr<BaseCompositionLayer> makeCoreAnimationLayer(const std::shared_p
         return nullptr;
     case LayerType::null: return BaseCompositionLayer::make<TransformLayer>(model);
     case LayerType::shape:
-        c.reportCompatibilityIssue(CompatibilityMessage::shapeLayersNotBuilt);
+        if (auto shape = as<ShapeLayerModel>(model)) return ShapeLayer::make(std::move(shape), c);
         return nullptr;
     case LayerType::text:
         c.reportCompatibilityIssue(CompatibilityMessage::textLayersNotBuilt);

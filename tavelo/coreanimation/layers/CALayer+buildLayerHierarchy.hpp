@@ -12,8 +12,6 @@ namespace tavelo {
 // The kinds of layer this engine does not build yet: a document holding them is reported, so
 // that the automatic engine choice falls back to the main-thread engine.
 namespace CompatibilityMessage {
-inline constexpr std::string_view shapeLayersNotBuilt =
-    "The Core Animation rendering engine doesn't support shape layers yet";
 inline constexpr std::string_view textLayersNotBuilt =
     "The Core Animation rendering engine doesn't support text layers yet";
 } // namespace CompatibilityMessage
