@@ -83,12 +83,12 @@ TEST(TaveloRender, FitsTheAnimationIntoTheGivenSize) {
 
 TEST(TaveloRender, ReportsWhatTheEngineCannotExpress) {
     const OutputDirectory directory;
-    const std::string file = fixture("shapes.json");
+    const std::string file = fixture("text.json");
     const std::string output = directory.string();
     const Outcome outcome = run({file, output});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("the Core Animation engine cannot express this animation"), std::string::npos);
-    EXPECT_NE(outcome.err.find("doesn't support shape layers yet"), std::string::npos);
+    EXPECT_NE(outcome.err.find("doesn't support text layers yet"), std::string::npos);
     EXPECT_TRUE(directory.files().empty());
 }
 

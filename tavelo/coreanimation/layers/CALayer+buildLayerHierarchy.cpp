@@ -5,7 +5,6 @@
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
 #include "tavelo/coreanimation/layers/ShapeLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
-#include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/LayerHierarchy.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"

@@ -3,7 +3,7 @@
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/coreanimation/animations/Keyframes+combined.hpp"
-#include "tavelo/mainthread/ConfiguredColor.hpp"
+#include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/model/DashElement.hpp"
 
 #include <algorithm>

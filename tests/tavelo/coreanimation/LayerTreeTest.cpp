@@ -175,16 +175,17 @@ TEST(CoreAnimationLayerTree, KeypathsOfTransformOnlyWrappersDoNotEnterTheirChild
     EXPECT_NE(std::find(keypaths.begin(), keypaths.end(), "Circle.Transform.Opacity"), keypaths.end());
 }
 
-TEST(CoreAnimationLayerTree, ShapeAndTextLayersAreReportedUntilTheEngineBuildsThem) {
-    const std::string shape = R"({"ind":1,"ty":4,"nm":"Shape","ip":0,"op":30,"st":0,"ks":{},"shapes":[]})";
-    const auto root = makeRoot(decodeDocument(document(shape)));
+TEST(CoreAnimationLayerTree, TextLayersAreReportedUntilTheEngineBuildsThem) {
+    const std::string text = R"({"ind":1,"ty":5,"nm":"Text","ip":0,"op":30,"st":0,"ks":{},)"
+                             R"("t":{"d":{"k":[{"t":0,"s":{"t":"Hi","s":12,"f":"Sans","j":0,"tr":0,"lh":14,"ls":0,"fc":[0,0,0]}}]},"p":{},"m":{},"a":[]}})";
+    const auto root = makeRoot(decodeDocument(document(text)));
     EXPECT_TRUE(root->sublayers().empty());
     RootRenderer renderer(root);
     renderer.frame(0);
     ASSERT_EQ(renderer.issues.size(), 1u);
     EXPECT_EQ(renderer.issues.front(),
-              (CompatibilityIssue{std::string(CompatibilityMessage::shapeLayersNotBuilt), "Shape"}));
-    EXPECT_THROW(makeRoot(decodeDocument(document(shape)), CompatibilityTracker::Mode::abort), CompatibilityTracker::Error);
+              (CompatibilityIssue{std::string(CompatibilityMessage::textLayersNotBuilt), "Text"}));
+    EXPECT_THROW(makeRoot(decodeDocument(document(text)), CompatibilityTracker::Mode::abort), CompatibilityTracker::Error);
 }
 
 TEST(MaskCompositionLayer, ModesAsThisEngineTreatsThem) {
