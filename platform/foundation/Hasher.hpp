@@ -12,25 +12,28 @@ namespace tavelo {
 // and doubles hash by value (negative zero like zero).
 class Hasher {
 public:
-    void combine(double value) noexcept {
+    Hasher& combine(double value) noexcept {
         if (value == 0) value = 0; // -0 becomes +0
-        mix(std::bit_cast<std::uint64_t>(value));
+        return mix(std::bit_cast<std::uint64_t>(value));
     }
-    void combine(float value) noexcept { combine(static_cast<double>(value)); }
+    Hasher& combine(float value) noexcept { return combine(static_cast<double>(value)); }
 
     template <typename T>
         requires std::is_integral_v<T> || std::is_enum_v<T>
-    void combine(T value) noexcept {
-        if constexpr (std::is_enum_v<T>) mix(static_cast<std::uint64_t>(static_cast<std::underlying_type_t<T>>(value)));
-        else mix(static_cast<std::uint64_t>(value));
+    Hasher& combine(T value) noexcept {
+        if constexpr (std::is_enum_v<T>) return mix(static_cast<std::uint64_t>(static_cast<std::underlying_type_t<T>>(value)));
+        else return mix(static_cast<std::uint64_t>(value));
     }
 
     // Any other type through its std::hash.
     template <typename T>
         requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>)
-    void combine(const T& value) noexcept(noexcept(std::hash<T>{}(value))) {
-        mix(static_cast<std::uint64_t>(std::hash<T>{}(value)));
+    Hasher& combine(const T& value) noexcept(noexcept(std::hash<T>{}(value))) {
+        return mix(static_cast<std::uint64_t>(std::hash<T>{}(value)));
     }
+
+    // A hash computed elsewhere, fed in as it is.
+    Hasher& combineHash(std::size_t hash) noexcept { return mix(static_cast<std::uint64_t>(hash)); }
 
     std::size_t finalize() const noexcept {
         // The finaliser of splitmix64 spreads every input bit over the result.
@@ -41,8 +44,9 @@ public:
     }
 
 private:
-    void mix(std::uint64_t value) noexcept {
+    Hasher& mix(std::uint64_t value) noexcept {
         state_ ^= value + 0x9E3779B97F4A7C15ULL + (state_ << 6) + (state_ >> 2);
+        return *this;
     }
 
     std::uint64_t state_ = 0x84222325CBF29CE4ULL;

@@ -2,7 +2,7 @@
 
 #include "tavelo/api/SharedSlot.hpp"
 #include "tavelo/api/TaveloURLSession.hpp"
-#include "tavelo/core/Hashing.hpp"
+#include "platform/foundation/Hasher.hpp"
 
 #include <memory>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "tavelo/api/TaveloLoopMode.hpp"
 
-#include "tavelo/core/Hashing.hpp"
+#include "platform/foundation/Hasher.hpp"
 
 std::size_t std::hash<tavelo::TaveloLoopMode>::operator()(const tavelo::TaveloLoopMode& mode) const noexcept {
     tavelo::Hasher hasher;

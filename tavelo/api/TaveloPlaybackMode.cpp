@@ -1,6 +1,6 @@
 #include "tavelo/api/TaveloPlaybackMode.hpp"
 
-#include "tavelo/core/Hashing.hpp"
+#include "platform/foundation/Hasher.hpp"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/coregraphics/CGGeometry.hpp"
-#include "tavelo/core/Hashing.hpp"
+#include "platform/foundation/Hasher.hpp"
 #include "tavelo/core/Interpolatable.hpp"
 #include "tavelo/core/TaveloVectors.hpp"
 

@@ -4,7 +4,7 @@
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONValue.hpp"
-#include "tavelo/core/Hashing.hpp"
+#include "platform/foundation/Hasher.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
 
 #include <functional>
