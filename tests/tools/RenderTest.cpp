@@ -113,6 +113,7 @@ TEST(TaveloRender, BadArgumentsAreUsageErrors) {
         {file, output, "--frames", "0:1e9:0.001"},
         {file, output, "--scale", "0"},
         {file, output, "--scale", "nan"},
+        {file, output, "--scale", "17"},
         {file, output, "--size", "10"},
         {file, output, "--size", "0x10"},
         {file, output, "--size", "100000x10"},
