@@ -65,13 +65,15 @@ void BaseCompositionLayer::addOwnAnimations(const LayerAnimationContext& context
     }
     addVisibilityAnimation(*contentsLayer_, baseLayerModel_->inFrame, baseLayerModel_->outFrame, context);
 
-    for (const auto& effect : baseLayerModel_->effects) {
+    for (const auto& entry : baseLayerModel_->effects) {
+        const LayerEffect* effect = entry.get();
         if (effect && typeid(*effect) == typeid(DropShadowEffect)) {
             addDropShadowAnimations(*contentsLayer_, static_cast<const DropShadowEffect&>(*effect), context);
             return;
         }
     }
-    for (const auto& style : baseLayerModel_->styles) {
+    for (const auto& entry : baseLayerModel_->styles) {
+        const LayerStyle* style = entry.get();
         if (style && typeid(*style) == typeid(DropShadowStyle)) {
             addDropShadowAnimations(*contentsLayer_, static_cast<const DropShadowStyle&>(*style), context);
             return;
