@@ -162,7 +162,8 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
     const FrameRange range = frames.value_or(FrameRange{animation->startFrame, animation->endFrame, 1});
     const double count = range.to > range.from ? std::ceil((range.to - range.from) / range.step) : 0;
     if (count > static_cast<double>(kMaxRenderFrames)) {
-        return usageError(err, "'--frames' gives more than " + std::to_string(kMaxRenderFrames) + " frames");
+        return usageError(err, "more than " + std::to_string(kMaxRenderFrames) +
+                                   " frames to render: choose fewer with '--frames'");
     }
     const auto frameCount = static_cast<std::size_t>(count);
 
