@@ -24,7 +24,10 @@ std::string transform(double sx, double sy) {
 
 std::string groupItem(const std::string& name, const std::vector<std::string>& items, bool hidden = false) {
     std::string text = "{'ty':'gr','nm':'" + name + "'," + (hidden ? "'hd':true," : "") + "'it':[";
-    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? "," : "") + items[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) text += ',';
+        text += items[i];
+    }
     return text + "]}";
 }
 
@@ -55,7 +58,10 @@ std::shared_ptr<T> as(const std::shared_ptr<CALayer>& layer) {
 
 std::string names(const std::vector<ShapeItemLayerItem>& entries) {
     std::string text;
-    for (const auto& entry : entries) text += (text.empty() ? "" : ",") + entry.item->name;
+    for (const auto& entry : entries) {
+        if (!text.empty()) text += ',';
+        text += entry.item->name;
+    }
     return text;
 }
 

@@ -188,6 +188,16 @@ TEST(CoreAnimationLayerTree, TextLayersAreReportedUntilTheEngineBuildsThem) {
     EXPECT_THROW(makeRoot(decodeDocument(document(text)), CompatibilityTracker::Mode::abort), CompatibilityTracker::Error);
 }
 
+// The engine builds shape layers now (it reported them until then): no issue, also in abort mode.
+TEST(CoreAnimationLayerTree, ShapeLayersAreBuilt) {
+    const std::string shape = R"({"ind":1,"ty":4,"nm":"Shape","ip":0,"op":30,"st":0,"ks":{},"shapes":[]})";
+    const auto root = makeRoot(decodeDocument(document(shape)));
+    RootRenderer renderer(root);
+    renderer.frame(0);
+    EXPECT_TRUE(renderer.issues.empty());
+    EXPECT_NO_THROW(makeRoot(decodeDocument(document(shape)), CompatibilityTracker::Mode::abort));
+}
+
 TEST(MaskCompositionLayer, ModesAsThisEngineTreatsThem) {
     struct Case {
         MaskMode mode;

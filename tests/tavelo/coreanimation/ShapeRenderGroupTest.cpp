@@ -39,7 +39,10 @@ std::vector<ShapeItemLayerItem> items(const std::vector<std::string>& names) {
 
 std::string names(const std::vector<ShapeItemLayerItem>& entries) {
     std::string text;
-    for (const auto& entry : entries) text += (text.empty() ? "" : ",") + entry.item->name;
+    for (const auto& entry : entries) {
+        if (!text.empty()) text += ',';
+        text += entry.item->name;
+    }
     return text;
 }
 
@@ -47,7 +50,8 @@ std::string names(const std::vector<ShapeItemLayerItem>& entries) {
 std::string describe(const std::vector<ShapeRenderGroup>& groups) {
     std::string text;
     for (const auto& group : groups) {
-        text += (text.empty() ? "" : "|") + names(group.pathItems) + ";" + names(group.otherItems);
+        if (!text.empty()) text += '|';
+        text += names(group.pathItems) + ";" + names(group.otherItems);
     }
     return text;
 }
