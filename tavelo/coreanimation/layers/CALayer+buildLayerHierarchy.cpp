@@ -5,11 +5,13 @@
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
 #include "tavelo/coreanimation/layers/ShapeLayer.hpp"
 #include "tavelo/coreanimation/layers/SolidLayer.hpp"
+#include "tavelo/coreanimation/layers/TextLayer.hpp"
 #include "tavelo/model/ImageLayerModel.hpp"
 #include "tavelo/model/LayerHierarchy.hpp"
 #include "tavelo/model/PreCompLayerModel.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/SolidLayerModel.hpp"
+#include "tavelo/model/TextLayerModel.hpp"
 
 #include <optional>
 #include <vector>
@@ -45,7 +47,7 @@ std::shared_ptr<BaseCompositionLayer> makeCoreAnimationLayer(const std::shared_p
         if (auto shape = as<ShapeLayerModel>(model)) return ShapeLayer::make(std::move(shape), c);
         return nullptr;
     case LayerType::text:
-        c.reportCompatibilityIssue(CompatibilityMessage::textLayersNotBuilt);
+        if (auto text = as<TextLayerModel>(model)) return TextLayer::make(std::move(text), c);
         return nullptr;
     case LayerType::unknown: return nullptr;
     }

@@ -9,13 +9,6 @@
 
 namespace tavelo {
 
-// The kinds of layer this engine does not build yet: a document holding them is reported, so
-// that the automatic engine choice falls back to the main-thread engine.
-namespace CompatibilityMessage {
-inline constexpr std::string_view textLayersNotBuilt =
-    "The Core Animation rendering engine doesn't support text layers yet";
-} // namespace CompatibilityMessage
-
 // The layer the engine shows for a layer model: none for the kinds it does not show. Passes on
 // the failures of the layer's own build (compatibility errors in abort mode).
 std::shared_ptr<BaseCompositionLayer> makeCoreAnimationLayer(const std::shared_ptr<const LayerModel>& model,

@@ -6,6 +6,7 @@
 #include "tavelo/coreanimation/layers/CALayer+buildLayerHierarchy.hpp"
 #include "tavelo/coreanimation/layers/ImageLayer.hpp"
 #include "tavelo/coreanimation/layers/PreCompLayer.hpp"
+#include "tavelo/coreanimation/layers/TextLayer.hpp"
 
 #include <cfloat>
 #include <cmath>
@@ -333,8 +334,17 @@ void CoreAnimationLayer::setTextProvider(std::shared_ptr<AnimationKeypathTextPro
 }
 
 void CoreAnimationLayer::setFontProvider(std::shared_ptr<AnimationFontProvider> provider) {
-    // Text layers, the only readers of fonts, are not built by this engine yet.
     fontProvider_ = std::move(provider);
+    const LayerContext context = rootLayerContext();
+    for (const auto& layer : allSublayers(*this)) {
+        auto* text = dynamic_cast<TextLayer*>(layer.get());
+        if (!text) continue;
+        // A failing layer keeps its old font; the others still take the new provider.
+        try {
+            text->configureRenderLayer(context);
+        } catch (const CompatibilityTracker::Error&) {
+        }
+    }
 }
 
 void CoreAnimationLayer::logHierarchyKeypaths() {

@@ -1,5 +1,6 @@
 #include "tavelo/coreanimation/layers/ShapeItemLayer.hpp"
 
+#include "tavelo/api/ConfiguredColor.hpp"
 #include "tavelo/coreanimation/layers/ShapeAnimations.hpp"
 #include "tavelo/coreanimation/layers/StrokeAnimations.hpp"
 #include "tavelo/model/Fill.hpp"
@@ -36,14 +37,15 @@ std::shared_ptr<ShapeItemLayer> ShapeItemLayer::make(Item shape, std::vector<Ite
     if (std::any_of(otherItems.begin(), otherItems.end(), [](const Item& entry) { return drawsPath(*entry.item); })) {
         context.reportCompatibilityIssue(CompatibilityMessage::shapeItemLayerPath);
     }
-    // Gradients need arrangements of their own, which this engine does not build yet.
-    if (std::any_of(otherItems.begin(), otherItems.end(), [](const Item& entry) {
-            return typeid(*entry.item) == typeid(GradientFill) || typeid(*entry.item) == typeid(GradientStroke);
-        })) {
-        context.reportCompatibilityIssue(CompatibilityMessage::gradientsNotBuilt);
-    }
     auto layer = std::make_shared<ShapeItemLayer>(std::move(shape), std::move(otherItems));
-    layer->setupSolidFillLayer();
+    if (const Item* fill = layer->first<GradientFill>()) {
+        layer->setupGradientFillLayers(static_cast<const GradientFill&>(*fill->item));
+    } else {
+        layer->setupSolidFillLayer();
+    }
+    if (const Item* stroke = layer->first<GradientStroke>()) {
+        layer->setupGradientStrokeLayers(static_cast<const GradientStroke&>(*stroke->item));
+    }
     return layer;
 }
 
@@ -74,9 +76,91 @@ void ShapeItemLayer::setupSolidFillLayer() {
     if (!first<Fill>()) solidFill_->setFillColor(nullptr);
 }
 
+void ShapeItemLayer::setupGradientFillLayers(const GradientShapeItem& gradient) {
+    GradientLayers layers{GradientRenderLayer::make(), nullptr, CAShapeLayer::make(), CAShapeLayer::make()};
+    auto container = BaseAnimationLayer::make();
+    auto masked = BaseAnimationLayer::make();
+    layers.shapeMaskLayer->setFillColor(configuredCGColor(TaveloColor(0, 0, 0, 1)));
+    masked->setMask(layers.shapeMaskLayer);
+    masked->addSublayer(layers.gradientColorLayer);
+    container->addSublayer(masked);
+    layers.overlayLayer->setFillColor(nullptr);
+    container->addSublayer(layers.overlayLayer);
+    addSublayer(container);
+    if (hasAlphaComponent(gradient)) {
+        layers.gradientAlphaLayer = GradientRenderLayer::make();
+        layers.gradientColorLayer->setMask(layers.gradientAlphaLayer);
+    }
+    gradientFill_ = std::move(layers);
+}
+
+void ShapeItemLayer::setupGradientStrokeLayers(const GradientShapeItem& gradient) {
+    GradientLayers layers{GradientRenderLayer::make(), nullptr, CAShapeLayer::make(), nullptr};
+    auto container = BaseAnimationLayer::make();
+    layers.shapeMaskLayer->setFillColor(nullptr);
+    layers.shapeMaskLayer->setStrokeColor(configuredCGColor(TaveloColor(0, 0, 0, 1)));
+    container->setMask(layers.shapeMaskLayer);
+    container->addSublayer(layers.gradientColorLayer);
+    addSublayer(container);
+    if (hasAlphaComponent(gradient)) {
+        layers.gradientAlphaLayer = GradientRenderLayer::make();
+        layers.gradientColorLayer->setMask(layers.gradientAlphaLayer);
+    }
+    gradientStroke_ = std::move(layers);
+}
+
 void ShapeItemLayer::installAnimations(const LayerAnimationContext& context) {
     BaseAnimationLayer::installAnimations(context);
     if (solidFill_) setupSolidFillAnimations(*solidFill_, context);
+    if (gradientFill_) setupGradientFillAnimations(*gradientFill_, context);
+    if (gradientStroke_) setupGradientStrokeAnimations(*gradientStroke_, context);
+}
+
+void ShapeItemLayer::setupGradientFillAnimations(const GradientLayers& layers, const LayerAnimationContext& context) {
+    const Item* rounded = first<RoundedCorners>();
+    const auto* corners = rounded ? static_cast<const RoundedCorners*>(rounded->item.get()) : nullptr;
+    const LayerAnimationContext shapeContext = addingKeypathComponents(context, shape_);
+    addPathAnimation(*layers.shapeMaskLayer, *shape_.item, shapeContext, 1, corners);
+    addPathAnimation(*layers.overlayLayer, *shape_.item, shapeContext, 1, corners);
+
+    if (const Item* entry = first<GradientFill>()) {
+        const auto& fill = static_cast<const GradientFill&>(*entry->item);
+        const LayerAnimationContext fillContext = addingKeypathComponents(context, *entry);
+        layers.shapeMaskLayer->setFillRule(
+            std::string(fill.fillRule == FillRule::evenOdd ? kCAFillRuleEvenOdd : kCAFillRuleNonZero));
+        layers.gradientColorLayer->addGradientAnimations(fill, GradientContentType::rgb, fillContext);
+        if (layers.gradientAlphaLayer) {
+            layers.gradientAlphaLayer->addGradientAnimations(fill, GradientContentType::alpha, fillContext);
+        }
+    }
+    if (const Item* stroke = first<Stroke>()) {
+        addStrokeAnimations(*layers.overlayLayer, static_cast<const Stroke&>(*stroke->item),
+                            addingKeypathComponents(context, *stroke));
+    }
+}
+
+void ShapeItemLayer::setupGradientStrokeAnimations(const GradientLayers& layers, const LayerAnimationContext& context) {
+    int pathMultiplier = 1;
+    if (const Item* entry = first<Trim>()) {
+        pathMultiplier = addTrimAnimations(*layers.shapeMaskLayer, static_cast<const Trim&>(*entry->item),
+                                           addingKeypathComponents(context, *entry));
+    }
+    const Item* rounded = first<RoundedCorners>();
+    addPathAnimation(*layers.shapeMaskLayer, *shape_.item, addingKeypathComponents(context, shape_), pathMultiplier,
+                     rounded ? static_cast<const RoundedCorners*>(rounded->item.get()) : nullptr);
+    if (const Item* entry = first<GradientStroke>()) {
+        const auto& stroke = static_cast<const GradientStroke&>(*entry->item);
+        const LayerAnimationContext strokeContext = addingKeypathComponents(context, *entry);
+        layers.gradientColorLayer->addGradientAnimations(stroke, GradientContentType::rgb, strokeContext);
+        if (layers.gradientAlphaLayer) {
+            layers.gradientAlphaLayer->addGradientAnimations(stroke, GradientContentType::alpha, strokeContext);
+        }
+        addStrokeAnimations(*layers.shapeMaskLayer, stroke, strokeContext);
+        // The gradient carries the stroke's opacity; on the outline that cuts it out as well, it
+        // would apply twice.
+        layers.shapeMaskLayer->removeAnimation("opacity");
+        layers.shapeMaskLayer->setOpacity(1);
+    }
 }
 
 void ShapeItemLayer::setupSolidFillAnimations(CAShapeLayer& shapeLayer, const LayerAnimationContext& context) {

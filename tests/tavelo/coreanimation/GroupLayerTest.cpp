@@ -193,10 +193,10 @@ TEST(GroupLayerTest, ItemLayersReportWhatTheyCannotDraw) {
               "`ShapeItemLayer` must contain exactly one `ShapeItem` that draws a `GPPath`");
     EXPECT_EQ(context.compatibilityTracker->issues()[0].context, "Shapes");
 
+    // Gradients, reported while the engine did not draw them, are built now.
     const std::string gradient = "{'ty':'gf','nm':'G','o':{'k':100},'s':{'k':[0,0]},'e':{'k':[10,0]},'t':1,"
                                  "'g':{'p':2,'k':{'k':[0,1,0,0,1,0,0,1]}}}";
-    EXPECT_THROW(build({groupItem("g", {kEllipse, gradient})}, layerContext(CompatibilityTracker::Mode::abort)),
-                 CompatibilityTracker::Error);
+    EXPECT_NO_THROW(build({groupItem("g", {kEllipse, gradient})}, layerContext(CompatibilityTracker::Mode::abort)));
 }
 
 } // namespace

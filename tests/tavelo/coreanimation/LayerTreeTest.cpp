@@ -175,17 +175,18 @@ TEST(CoreAnimationLayerTree, KeypathsOfTransformOnlyWrappersDoNotEnterTheirChild
     EXPECT_NE(std::find(keypaths.begin(), keypaths.end(), "Circle.Transform.Opacity"), keypaths.end());
 }
 
-TEST(CoreAnimationLayerTree, TextLayersAreReportedUntilTheEngineBuildsThem) {
+// Every kind of layer is built now: the text layer that was reported while the engine did not
+// build text is a layer of the tree, without an issue, also in abort mode.
+TEST(CoreAnimationLayerTree, TextLayersAreBuilt) {
     const std::string text = R"({"ind":1,"ty":5,"nm":"Text","ip":0,"op":30,"st":0,"ks":{},)"
                              R"("t":{"d":{"k":[{"t":0,"s":{"t":"Hi","s":12,"f":"Sans","j":0,"tr":0,"lh":14,"ls":0,"fc":[0,0,0]}}]},"p":{},"m":{},"a":[]}})";
     const auto root = makeRoot(decodeDocument(document(text)));
-    EXPECT_TRUE(root->sublayers().empty());
+    ASSERT_EQ(root->sublayers().size(), 1u);
+    EXPECT_EQ(root->sublayers().front()->name(), "Text");
     RootRenderer renderer(root);
     renderer.frame(0);
-    ASSERT_EQ(renderer.issues.size(), 1u);
-    EXPECT_EQ(renderer.issues.front(),
-              (CompatibilityIssue{std::string(CompatibilityMessage::textLayersNotBuilt), "Text"}));
-    EXPECT_THROW(makeRoot(decodeDocument(document(text)), CompatibilityTracker::Mode::abort), CompatibilityTracker::Error);
+    EXPECT_TRUE(renderer.issues.empty());
+    EXPECT_NO_THROW(makeRoot(decodeDocument(document(text)), CompatibilityTracker::Mode::abort));
 }
 
 // The engine builds shape layers now (it reported them until then): no issue, also in abort mode.
