@@ -118,6 +118,7 @@ TEST(TaveloRender, BadArgumentsAreUsageErrors) {
         {file, output, "--size", "0x10"},
         {file, output, "--size", "100000x10"},
         {file, output, "--speed", "2"},
+        {file, output, "--engine", "automatic"},
     };
     for (const auto& line : lines) {
         const Outcome outcome = run(line);
@@ -139,8 +140,30 @@ TEST(TaveloRender, IsListedInTheCommandsHelp) {
     std::ostringstream out, err;
     std::istringstream in;
     ASSERT_EQ(tavelo(std::vector<std::string_view>{"--help"}, in, out, err), 0);
-    EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH]\n"), std::string::npos)
+    // The engine choice joined the options.
+    EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH] [--engine "
+                             "coreAnimation|mainThread]\n"),
+              std::string::npos)
         << out.str();
+}
+
+TEST(TaveloRender, TheMainThreadEngineRendersEveryFixture) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVELO_SOURCE_DIR) + "/fixtures")) {
+        if (entry.path().extension() != ".json") continue;
+        const OutputDirectory directory;
+        const std::string file = entry.path().string();
+        const Outcome outcome = run({file, directory.string(), "--frames", "0:2", "--engine", "mainThread"});
+        EXPECT_EQ(outcome.status, 0) << file << ": " << outcome.err;
+        EXPECT_EQ(directory.files().size(), 2u) << file;
+    }
+}
+
+TEST(TaveloRender, BothEnginesDrawTheSolidsAlike) {
+    const OutputDirectory directory;
+    const std::string output = directory.string();
+    ASSERT_EQ(run({fixture("solids.json"), output, "--frames", "15:16", "--scale", "2", "--engine", "mainThread"}).status, 0);
+    EXPECT_TRUE(test::matchesGolden(*CGImage::decode(directory / "frame-00000.png"),
+                                    "tests/tavelo/coreanimation/goldens/solids-15.png"));
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 
 #include "platform/foundation/JSONDocument.hpp"
 #include "platform/quartzcore/CARenderServer.hpp"
+#include "platform/quartzcore/CATransaction.hpp"
 #include "platform/quartzcore/Screen.hpp"
 #include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
 #include "tavelo/dynamic/DefaultFontProvider.hpp"
 #include "tavelo/dynamic/DefaultTextProvider.hpp"
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
+#include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include <charconv>
@@ -87,6 +89,7 @@ constexpr CommandOption renderOptions[] = {
      "a:b[:step]"},
     {"--scale", {}, "pixels per point of the output (default 1)", "s"},
     {"--size", {}, "the output's size in points, the animation fitted inside (default the document's size)", "WxH"},
+    {"--engine", {}, "the engine that plays the document (default coreAnimation)", "coreAnimation|mainThread"},
 };
 constexpr std::string_view renderOperands[] = {"FILE", "OUTDIR"};
 
@@ -95,10 +98,11 @@ const CommandSyntax renderSyntax{
     renderOperands,
     renderOptions,
     "Plays the animation document in FILE (\"-\" reads standard input) through the Core Animation\n"
-    "engine, paused at each frame in turn, and writes one PNG per frame into OUTDIR (created when\n"
-    "missing): frame-00000.png, frame-00001.png, ... Images are read from FILE's directory. A\n"
-    "document the engine cannot express is reported with its compatibility issues. Exit status 0 on\n"
-    "success, 1 when the document does not load or render, 2 for a usage error.",
+    "engine (or the main-thread engine, with --engine mainThread), paused at each frame in turn, and\n"
+    "writes one PNG per frame into OUTDIR (created when missing): frame-00000.png, frame-00001.png,\n"
+    "... Images are read from FILE's directory. A document the Core Animation engine cannot express\n"
+    "is reported with its compatibility issues. Exit status 0 on success, 1 when the document does\n"
+    "not load or render, 2 for a usage error.",
 };
 
 int render(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, std::istream& in) {
@@ -125,6 +129,13 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
         }
         scale = *value;
     }
+    bool mainThread = false;
+    if (const auto text = given.value("--engine")) {
+        if (*text != "coreAnimation" && *text != "mainThread") {
+            return usageError(err, "'--engine' takes coreAnimation or mainThread, not '" + std::string(*text) + "'");
+        }
+        mainThread = *text == "mainThread";
+    }
     std::optional<CGSize> size;
     if (const auto text = given.value("--size")) {
         size = parseSize(*text);
@@ -149,15 +160,28 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
 
     const std::filesystem::path directory =
         path == "-" ? std::filesystem::current_path() : std::filesystem::absolute(std::filesystem::path(path)).parent_path();
-    std::shared_ptr<CoreAnimationLayer> root;
+    auto imageProvider = std::make_shared<FilepathImageProvider>(directory.string());
+    std::shared_ptr<CoreAnimationLayer> coreAnimationRoot;
+    std::shared_ptr<MainThreadAnimationLayer> mainThreadRoot;
     try {
-        root = CoreAnimationLayer::make(animation, std::make_shared<FilepathImageProvider>(directory.string()),
-                                        std::make_shared<DefaultTextProvider>(), std::make_shared<DefaultFontProvider>(),
-                                        true, CompatibilityTracker::Mode::track, TaveloLogger::shared());
+        if (mainThread) {
+            mainThreadRoot = std::make_shared<MainThreadAnimationLayer>(
+                animation, imageProvider, std::make_shared<DefaultTextProvider>(),
+                std::make_shared<DefaultFontProvider>(), true, TaveloLogger::shared());
+        } else {
+            coreAnimationRoot = CoreAnimationLayer::make(animation, imageProvider, std::make_shared<DefaultTextProvider>(),
+                                                         std::make_shared<DefaultFontProvider>(), true,
+                                                         CompatibilityTracker::Mode::track, TaveloLogger::shared());
+        }
     } catch (const std::exception& error) {
-        err << "tavelo render: " << name << ": the Core Animation engine cannot build it: " << error.what() << "\n";
+        err << "tavelo render: " << name << ": the " << (mainThread ? "main-thread" : "Core Animation")
+            << " engine cannot build it: " << error.what() << "\n";
         return 1;
     }
+    const std::shared_ptr<CALayer> rootLayer =
+        mainThread ? std::static_pointer_cast<CALayer>(mainThreadRoot) : std::static_pointer_cast<CALayer>(coreAnimationRoot);
+    RootAnimationLayer& root = mainThread ? static_cast<RootAnimationLayer&>(*mainThreadRoot)
+                                          : static_cast<RootAnimationLayer&>(*coreAnimationRoot);
 
     const FrameRange range = frames.value_or(FrameRange{animation->startFrame, animation->endFrame, 1});
     const double count = range.to > range.from ? std::ceil((range.to - range.from) / range.step) : 0;
@@ -177,14 +201,16 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
     }
     // Fitted inside the output, centred.
     const double fit = std::min(outputSize.width / animationSize.width, outputSize.height / animationSize.height);
-    root->setPosition(CGPoint{outputSize.width / 2, outputSize.height / 2});
-    root->setTransform(CATransform3DMakeScale(fit, fit, 1));
-    root->setRenderScale(scale);
+    rootLayer->setPosition(CGPoint{outputSize.width / 2, outputSize.height / 2});
+    rootLayer->setTransform(CATransform3DMakeScale(fit, fit, 1));
+    root.setRenderScale(scale);
 
     std::vector<CompatibilityIssue> issues;
-    root->didSetUpAnimation = [&](const std::vector<CompatibilityIssue>& found) {
-        issues.insert(issues.end(), found.begin(), found.end());
-    };
+    if (coreAnimationRoot) {
+        coreAnimationRoot->didSetUpAnimation = [&](const std::vector<CompatibilityIssue>& found) {
+            issues.insert(issues.end(), found.begin(), found.end());
+        };
+    }
     std::error_code created;
     std::filesystem::create_directories(outputDirectory, created);
     if (created) {
@@ -193,19 +219,23 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
     }
 
     CARenderServer server;
-    server.attach(root);
+    server.attach(rootLayer);
     const double frameDuration = 1 / animation->framerate;
     for (std::size_t index = 0; index < frameCount; ++index) {
         const double frame = range.from + static_cast<double>(index) * range.step;
         const double now = static_cast<double>(index + 1) * frameDuration;
-        root->setCurrentFrame(frame);
+        // Shown at once: the frame is not eased in from the last one.
+        CATransaction::begin();
+        CATransaction::setDisableActions(true);
+        root.setCurrentFrame(frame);
+        CATransaction::commit();
         server.tick(now);
         if (!issues.empty()) {
             err << "tavelo render: " << name << ": the Core Animation engine cannot express this animation:\n";
             for (const CompatibilityIssue& issue : issues) err << "  " << issue.description() << "\n";
             return 1;
         }
-        if (const auto failure = root->setUpError()) {
+        if (const auto failure = coreAnimationRoot ? coreAnimationRoot->setUpError() : nullptr) {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
@@ -213,7 +243,7 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
             }
             return 1;
         }
-        screen->render(*root, now);
+        screen->render(*rootLayer, now);
         const std::filesystem::path file = outputDirectory / frameFileName(index);
         try {
             screen->writePNG(file);

@@ -16,8 +16,9 @@ inline constexpr std::size_t kMaxRenderFrames = 100'000;
 // Renders of at least this many frames report their progress on the error stream.
 inline constexpr std::size_t kRenderProgressFrames = 25;
 
-// `tavelo render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH]`: plays the document
-// through the Core Animation engine, paused at each frame in turn, and writes one PNG per frame
+// `tavelo render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH]
+// [--engine coreAnimation|mainThread]`: plays the document through the chosen engine (by default
+// the Core Animation engine), paused at each frame in turn, and writes one PNG per frame
 // into OUTDIR ("frame-00000.png", ...). Exit status 0 on success (and for "--help"), 1 when the
 // document does not load, the engine cannot express it (its compatibility issues are listed) or a
 // frame cannot be written, 2 for a usage error.
