@@ -2,6 +2,7 @@
 #include "tools/tavelo/Tool.hpp"
 
 #include "support/ImageCompare.hpp"
+#include "support/ZipWriter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,13 +139,33 @@ TEST(TaveloRender, ADocumentThatDoesNotDecodeFails) {
     EXPECT_NE(outcome.err.find("standard input: the document does not decode"), std::string::npos) << outcome.err;
 }
 
+TEST(TaveloRender, RendersAPackagesAnimationById) {
+    std::ifstream file(fixture("solids.json"));
+    const std::string solids{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const Data archive = test::makeZip({{"manifest.json", R"({"animations":[{"id":"first"},{"id":"second"}]})"},
+                                        {"animations/first.json", solids},
+                                        {"animations/second.json", solids}});
+    const std::string input(archive.begin(), archive.end());
+    const OutputDirectory output;
+    const Outcome chosen = run({"-", output.string(), "--animation", "second", "--frames", "0:2"}, input);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(output.files(), (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}));
+    EXPECT_EQ(run({"-", output.string(), "--frames", "0:1"}, input).status, 0);
+    const Outcome missing = run({"-", output.string(), "--animation", "third"}, input);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no animation with the id \"third\""), std::string::npos) << missing.err;
+    const Outcome broken = run({"-", output.string()}, std::string("PK\x03\x04", 4) + "broken");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("the package does not load"), std::string::npos) << broken.err;
+}
+
 TEST(TaveloRender, IsListedInTheCommandsHelp) {
     std::ostringstream out, err;
     std::istringstream in;
     ASSERT_EQ(tavelo(std::vector<std::string_view>{"--help"}, in, out, err), 0);
-    // The engine choice joined the options.
+    // The engine choice and, with packages, the animation joined the options.
     EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH] [--engine "
-                             "coreAnimation|mainThread]\n"),
+                             "coreAnimation|mainThread] [--animation ID]\n"),
               std::string::npos)
         << out.str();
 }

@@ -359,11 +359,6 @@ struct PackageSummary {
     }
 };
 
-// A ZIP archive's first bytes (an empty archive starts with its end record).
-bool isPackage(std::string_view bytes) {
-    return bytes.starts_with(std::string_view("PK\x03\x04", 4)) || bytes.starts_with(std::string_view("PK\x05\x06", 4));
-}
-
 // The package's animations, each with its settings and summary; or why it does not load.
 int packageInfo(const std::string& name, std::string_view bytes, DecodingStrategy strategy, bool json,
                 std::ostream& out, std::ostream& err) {

@@ -69,4 +69,8 @@ std::optional<std::string> readInput(std::string_view path, std::istream& standa
     return text;
 }
 
+bool isPackage(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("PK\x03\x04", 4)) || bytes.starts_with(std::string_view("PK\x05\x06", 4));
+}
+
 } // namespace tavelo::tool

@@ -15,4 +15,8 @@ namespace tavelo::tool {
 std::optional<std::string> readInput(std::string_view path, std::istream& standardInput, std::size_t limit,
                                      std::string& problem);
 
+// Whether the bytes begin as a ZIP archive does (an empty one starts with its end record): a
+// ".tavelo" package rather than a document.
+bool isPackage(std::string_view bytes);
+
 } // namespace tavelo::tool

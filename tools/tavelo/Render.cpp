@@ -12,6 +12,7 @@
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "tavelo/packages/DotTaveloFile.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -90,6 +91,7 @@ constexpr CommandOption renderOptions[] = {
     {"--scale", {}, "pixels per point of the output (default 1)", "s"},
     {"--size", {}, "the output's size in points, the animation fitted inside (default the document's size)", "WxH"},
     {"--engine", {}, "the engine that plays the document (default coreAnimation)", "coreAnimation|mainThread"},
+    {"--animation", {}, "the animation of a package to render, by its id (default the package's first)", "ID"},
 };
 constexpr std::string_view renderOperands[] = {"FILE", "OUTDIR"};
 
@@ -100,9 +102,10 @@ const CommandSyntax renderSyntax{
     "Plays the animation document in FILE (\"-\" reads standard input) through the Core Animation\n"
     "engine (or the main-thread engine, with --engine mainThread), paused at each frame in turn, and\n"
     "writes one PNG per frame into OUTDIR (created when missing): frame-00000.png, frame-00001.png,\n"
-    "... Images are read from FILE's directory. A document the Core Animation engine cannot express\n"
-    "is reported with its compatibility issues. Exit status 0 on success, 1 when the document does\n"
-    "not load or render, 2 for a usage error.",
+    "... Images are read from FILE's directory. FILE may be a \".tavelo\" package: its animation with\n"
+    "the id --animation gives, or its first, with the package's images. A document the Core\n"
+    "Animation engine cannot express is reported with its compatibility issues. Exit status 0 on\n"
+    "success, 1 when the document does not load or render, 2 for a usage error.",
 };
 
 int render(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, std::istream& in) {
@@ -149,18 +152,38 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
         err << "tavelo render: " << name << ": " << problem << "\n";
         return 1;
     }
-    std::shared_ptr<const TaveloAnimation> animation;
-    try {
-        animation = TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()),
-                                          DecodingStrategy::dictionaryBased);
-    } catch (const std::exception& error) {
-        err << "tavelo render: " << name << ": the document does not decode: " << error.what() << "\n";
-        return 1;
-    }
-
     const std::filesystem::path directory =
         path == "-" ? std::filesystem::current_path() : std::filesystem::absolute(std::filesystem::path(path)).parent_path();
-    auto imageProvider = std::make_shared<FilepathImageProvider>(directory.string());
+    std::shared_ptr<const TaveloAnimation> animation;
+    std::shared_ptr<AnimationImageProvider> imageProvider;
+    if (isPackage(*text)) {
+        const std::optional<std::string_view> id = given.value("--animation");
+        try {
+            const DotTaveloFileRef package = DotTaveloFile::make(
+                std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()), name);
+            const DotTaveloFile::Animation* chosen = package->animation(id);
+            if (!chosen) {
+                err << "tavelo render: " << name << ": the package has no animation"
+                    << (id ? " with the id \"" + std::string(*id) + "\"" : std::string()) << "\n";
+                return 1;
+            }
+            animation = chosen->animation;
+            imageProvider = chosen->configuration.imageProvider();
+        } catch (const std::exception& error) {
+            err << "tavelo render: " << name << ": the package does not load: " << error.what() << "\n";
+            return 1;
+        }
+    } else {
+        try {
+            animation = TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()),
+                                              DecodingStrategy::dictionaryBased);
+        } catch (const std::exception& error) {
+            err << "tavelo render: " << name << ": the document does not decode: " << error.what() << "\n";
+            return 1;
+        }
+        imageProvider = std::make_shared<FilepathImageProvider>(directory.string());
+    }
+
     std::shared_ptr<CoreAnimationLayer> coreAnimationRoot;
     std::shared_ptr<MainThreadAnimationLayer> mainThreadRoot;
     try {
