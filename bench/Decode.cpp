@@ -1,11 +1,16 @@
 // Whole-document decoding by both strategies against the raw JSON parse of the same bytes, on
-// generated keyframe-heavy and path-heavy documents of about 1 MB and 20 MB and on the fixtures.
-// Counters: MB/s (bytes_per_second), vs_parse (decode time over parse time), exceptions thrown
-// per decode, and peak_memory (peak bytes allocated during one decode over the document size).
+// generated keyframe-heavy and path-heavy documents of about 1 MB and 20 MB, on small documents
+// shaped like exported ones (2 KB to 200 KB) and on the fixtures.
+// Counters: MB/s (bytes_per_second), vs_parse (decode time over the project's parse time),
+// vs_simdjson (decode time over a bare DOM parse of the same bytes by one reused parser),
+// exceptions thrown per decode, peak_memory (peak bytes allocated during one decode over the
+// document size) and retained (bytes the decoded model keeps over the document size).
 #include <benchmark/benchmark.h>
 
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+
+#include <simdjson.h>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -15,6 +20,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -158,6 +164,152 @@ std::string generatedDocument(Kind kind, std::size_t targetBytes) {
     return out;
 }
 
+// Numbers as exporters write them: at most three decimals.
+void appendRounded(std::string& out, double value) { appendNumber(out, std::round(value * 1000) / 1000); }
+
+// A closed path of `vertices` vertices with curved tangents, as the constant value of "ks".
+void appendExportedPath(std::string& out, std::size_t seed, std::size_t vertices) {
+    std::string v, i, o;
+    for (std::size_t k = 0; k < vertices; ++k) {
+        const char* separator = k ? "," : "";
+        const double tangent = pseudoRandom(seed + k) / 20;
+        v += separator;
+        v += '[';
+        appendRounded(v, pseudoRandom(seed + k) - 135);
+        v += ',';
+        appendRounded(v, pseudoRandom(seed + k + 3) - 135);
+        v += ']';
+        i += separator;
+        i += '[';
+        appendRounded(i, -tangent);
+        i += ',';
+        appendRounded(i, tangent / 2);
+        i += ']';
+        o += separator;
+        o += '[';
+        appendRounded(o, tangent);
+        o += ',';
+        appendRounded(o, -tangent / 2);
+        o += ']';
+    }
+    out += R"({"i":[)" + i + R"(],"o":[)" + o + R"(],"v":[)" + v + R"(],"c":true})";
+}
+
+// A layer transform: position and rotation keyframed with eased tangents, the rest constant.
+void appendExportedTransform(std::string& out, std::size_t seed) {
+    out += R"("ks":{"o":{"a":0,"k":100},"r":{"a":1,"k":[{"i":{"x":[0.667],"y":[1]},"o":{"x":[0.333],"y":[0]},"t":0,"s":[0]},{"t":45,"s":[)";
+    appendRounded(out, pseudoRandom(seed) * 3);
+    out += R"(]}]},"p":{"a":1,"k":[{"i":{"x":0.667,"y":1},"o":{"x":0.333,"y":0},"t":0,"s":[)";
+    appendRounded(out, pseudoRandom(seed + 1) + 50);
+    out += ',';
+    appendRounded(out, pseudoRandom(seed + 2) + 80);
+    out += R"(,0],"to":[)";
+    appendRounded(out, pseudoRandom(seed + 3) / 10);
+    out += R"(,0,0],"ti":[0,)";
+    appendRounded(out, -pseudoRandom(seed + 4) / 10);
+    out += R"(,0]},{"t":60,"s":[187.5,333.5,0]}]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}})";
+}
+
+void appendColor(std::string& out, std::size_t seed) {
+    out += '[';
+    appendRounded(out, pseudoRandom(seed) / 270);
+    out += ',';
+    appendRounded(out, pseudoRandom(seed + 1) / 270);
+    out += ',';
+    appendRounded(out, pseudoRandom(seed + 2) / 270);
+    out += ",1]";
+}
+
+// A group of a path, a fill, a stroke and the group's transform.
+void appendExportedGroup(std::string& out, std::size_t seed) {
+    out += R"({"ty":"gr","it":[{"ind":0,"ty":"sh","ix":1,"ks":{"a":0,"k":)";
+    appendExportedPath(out, seed, 6 + seed % 7);
+    out += R"(,"ix":2},"nm":"Path 1","hd":false},{"ty":"fl","c":{"a":0,"k":)";
+    appendColor(out, seed);
+    out += R"(,"ix":4},"o":{"a":0,"k":100,"ix":5},"r":1,"bm":0,"nm":"Fill 1","hd":false},)";
+    out += R"({"ty":"st","c":{"a":0,"k":)";
+    appendColor(out, seed + 5);
+    out += R"(,"ix":3},"o":{"a":0,"k":100,"ix":4},"w":{"a":0,"k":2,"ix":5},"lc":2,"lj":2,"bm":0,"nm":"Stroke 1","hd":false},)";
+    out += R"({"ty":"tr","p":{"a":0,"k":[0,0],"ix":2},"a":{"a":0,"k":[0,0],"ix":1},"s":{"a":0,"k":[100,100],"ix":3},)"
+           R"("r":{"a":0,"k":0,"ix":6},"o":{"a":0,"k":100,"ix":7},"sk":{"a":0,"k":0,"ix":4},"sa":{"a":0,"k":0,"ix":5},"nm":"Transform"}],)"
+           R"("nm":"Group 1","np":3,"cix":2,"bm":0,"ix":1,"hd":false})";
+}
+
+// An ellipse filled with a three-stop gradient.
+void appendExportedGradient(std::string& out) {
+    out += R"({"ty":"gr","it":[{"d":1,"ty":"el","s":{"a":0,"k":[80,80],"ix":2},"p":{"a":0,"k":[0,0],"ix":3},"nm":"Ellipse Path 1","hd":false},)"
+           R"({"ty":"gf","o":{"a":0,"k":100,"ix":10},"r":1,"bm":0,"g":{"p":3,"k":{"a":0,"k":[0,1,0.4,0,0.5,0.9,0.2,0.3,1,0.2,0.1,0.8],"ix":9}},)"
+           R"("s":{"a":0,"k":[-40,0],"ix":5},"e":{"a":0,"k":[40,0],"ix":6},"t":1,"nm":"Gradient Fill 1","hd":false},)"
+           R"({"ty":"tr","p":{"a":0,"k":[0,0],"ix":2},"a":{"a":0,"k":[0,0],"ix":1},"s":{"a":0,"k":[100,100],"ix":3},)"
+           R"("r":{"a":0,"k":0,"ix":6},"o":{"a":0,"k":100,"ix":7},"nm":"Transform"}],"nm":"Ellipse 1","np":2,"cix":2,"bm":0,"ix":2,"hd":false})";
+}
+
+void appendLayerHeader(std::string& out, int type, std::size_t index) {
+    out += R"({"ddd":0,"ind":)" + std::to_string(index + 1) + R"(,"ty":)" + std::to_string(type) + R"(,"nm":"Layer )" +
+           std::to_string(index) + R"(","sr":1,)";
+    appendExportedTransform(out, index);
+    out += R"(,"ao":0,"ip":0,"op":90,"st":0,"bm":0)";
+}
+
+// Layers in turn: shapes, shapes with a gradient, a precomposition, a text (the first `kinds` of
+// these).
+void appendExportedLayer(std::string& out, std::size_t index, std::size_t kinds) {
+    switch (index % kinds) {
+    case 0:
+    case 1:
+        appendLayerHeader(out, 4, index);
+        out += R"(,"shapes":[)";
+        appendExportedGroup(out, index);
+        out += ',';
+        if (index % kinds == 1) appendExportedGradient(out);
+        else appendExportedGroup(out, index + 11);
+        out += "]}";
+        return;
+    case 2:
+        appendLayerHeader(out, 0, index);
+        out += R"(,"refId":"comp_0","w":200,"h":200})";
+        return;
+    default:
+        appendLayerHeader(out, 5, index);
+        out += R"(,"t":{"d":{"k":[{"s":{"s":24,"f":"Sans-Bold","t":"Hi","j":0,"tr":0,"lh":28.8,"ls":0,"fc":[0.2,0.2,0.2]},"t":0}]},)"
+               R"("p":{},"m":{"g":1,"a":{"a":0,"k":[0,0],"ix":2}},"a":[]}})";
+        return;
+    }
+}
+
+// A document of about `targetBytes` in the shape exporters write: from 8 KB on, a
+// precomposition asset, a font and its glyphs; then layers until the size is reached.
+std::string exportedDocument(std::size_t targetBytes) {
+    std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":90,"w":375,"h":667,"nm":"Exported","ddd":0,"assets":[)";
+    const bool withAssets = targetBytes >= (std::size_t{8} << 10);
+    if (withAssets) {
+        out += R"({"id":"comp_0","nm":"Badge","layers":[)";
+        appendLayerHeader(out, 4, 0);
+        out += R"(,"shapes":[)";
+        appendExportedGroup(out, 3);
+        out += R"(]}]})";
+    }
+    out += "]";
+    if (withAssets) {
+        out += R"(,"fonts":{"list":[{"fName":"Sans-Bold","fFamily":"Sans","fStyle":"Bold","ascent":72.5}]},"chars":[)";
+        for (const char* ch : {"H", "i"}) {
+            if (*ch == 'i') out += ',';
+            out += R"({"ch":")" + std::string(ch) +
+                   R"(","size":24,"style":"Bold","w":30,"data":{"shapes":[{"ty":"gr","it":[{"ind":0,"ty":"sh","ks":{"a":0,"k":)";
+            appendExportedPath(out, static_cast<std::size_t>(*ch), 8);
+            out += R"(},"nm":")" + std::string(ch) + R"("}],"nm":")" + std::string(ch) + R"(","np":2,"cix":2,"bm":0}]},"fFamily":"Sans"})";
+        }
+        out += "]";
+    }
+    out += R"(,"layers":[)";
+    const std::string tail = R"(],"markers":[{"tm":0,"cm":"intro","dr":30}]})";
+    for (std::size_t layer = 0; layer == 0 || out.size() + tail.size() < targetBytes; ++layer) {
+        if (layer) out += ',';
+        appendExportedLayer(out, layer, withAssets ? 4 : 2);
+    }
+    return out + tail;
+}
+
 std::string readFixture(const std::string& name) {
     std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + name, std::ios::binary);
     std::ostringstream text;
@@ -169,6 +321,7 @@ struct Document {
     std::string name;
     std::string text;
     double parseSeconds = 0;
+    double simdjsonSeconds = 0;
 };
 
 std::vector<Document>& documents() {
@@ -178,6 +331,10 @@ std::vector<Document>& documents() {
             {"keyframes_20MB", generatedDocument(Kind::keyframes, std::size_t{20} << 20)},
             {"paths_1MB", generatedDocument(Kind::paths, std::size_t{1} << 20)},
             {"paths_20MB", generatedDocument(Kind::paths, std::size_t{20} << 20)},
+            {"exported_2KB", exportedDocument(std::size_t{2} << 10)},
+            {"exported_15KB", exportedDocument(std::size_t{15} << 10)},
+            {"exported_60KB", exportedDocument(std::size_t{60} << 10)},
+            {"exported_200KB", exportedDocument(std::size_t{200} << 10)},
         };
         for (const char* fixture : {"shapes.json", "text.json", "assets.json"}) list.push_back({fixture, readFixture(fixture)});
         return list;
@@ -192,6 +349,26 @@ double parseSeconds(const std::string& text) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(JSONDocument::parse(text));
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The best batch of bare DOM parses by one reused parser, per parse: the floor a new user would
+// measure. Small documents are parsed in batches of about 1 MB, so that the clock's resolution
+// does not count.
+double simdjsonSeconds(const std::string& text) {
+    static simdjson::dom::parser parser;
+    const std::size_t batch = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(text.size(), 1));
+    double best = 1e9;
+    for (int run = 0; run < 20; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t k = 0; k < batch; ++k) {
+            simdjson::dom::element root;
+            if (parser.parse(text.data(), text.size()).get(root)) std::abort();
+            benchmark::DoNotOptimize(root);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, seconds / static_cast<double>(batch));
     }
     return best;
 }
@@ -216,8 +393,10 @@ void BM_Parse(benchmark::State& state, std::size_t index) {
 void BM_Decode(benchmark::State& state, std::size_t index, DecodingStrategy strategy) {
     Document& document = documents()[index];
     if (document.parseSeconds == 0) document.parseSeconds = parseSeconds(document.text);
+    if (document.simdjsonSeconds == 0) document.simdjsonSeconds = simdjsonSeconds(document.text);
     const std::size_t thrownBefore = thrownExceptions.load();
     std::size_t peak = 0;
+    std::size_t retained = 0;
     double seconds = 0;
     for (auto _ : state) {
         const std::size_t baseline = liveBytes.load();
@@ -226,13 +405,18 @@ void BM_Decode(benchmark::State& state, std::size_t index, DecodingStrategy stra
         auto animation = TaveloAnimation::from(bytes(document.text), strategy);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         peak = std::max(peak, peakBytes.load() - baseline);
+        retained = std::max(retained, liveBytes.load() - baseline);
         benchmark::DoNotOptimize(animation);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.text.size()));
+    const double size = static_cast<double>(document.text.size());
     state.counters["vs_parse"] = seconds / iterations / document.parseSeconds;
+    state.counters["vs_simdjson"] = seconds / iterations / document.simdjsonSeconds;
     state.counters["exceptions"] = static_cast<double>(thrownExceptions.load() - thrownBefore) / iterations;
-    state.counters["peak_memory"] = static_cast<double>(peak) / static_cast<double>(document.text.size());
+    state.counters["peak_memory"] = static_cast<double>(peak) / size;
+    state.counters["retained"] = static_cast<double>(retained) / size;
+    state.counters["document_bytes"] = size;
 }
 
 const bool registered = [] {

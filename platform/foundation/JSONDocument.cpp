@@ -341,10 +341,13 @@ std::size_t offsetOf(simdjson::error_code code, std::string_view text, std::size
 }
 
 // Each thread parses into one reused parser and document, sized for the largest input it has
-// seen up to kMaxRetainedJSONBytes; the parsed values are copied out at their used size.
+// seen up to kMaxRetainedJSONBytes; the parsed values are copied out at their used size, or read
+// in place while a document is read in place.
 struct ThreadParser {
     simdjson::dom::parser parser;
     simdjson::dom::document document;
+    // A document read in place is using the buffers: parses meanwhile use a parser of their own.
+    bool inUse = false;
 };
 
 ThreadParser& threadParser() {
@@ -352,18 +355,36 @@ ThreadParser& threadParser() {
     return parser;
 }
 
-// Gives the thread's buffers back after a parse of an input beyond kMaxRetainedJSONBytes.
-class RetentionGuard {
+// The parser of one parse: the thread's, unless a document read in place holds it. Gives the
+// thread's buffers back after a parse of an input beyond kMaxRetainedJSONBytes.
+class ParserLease {
 public:
-    explicit RetentionGuard(std::size_t size) noexcept : release_(size > kMaxRetainedJSONBytes) {}
-    RetentionGuard(const RetentionGuard&) = delete;
-    RetentionGuard& operator=(const RetentionGuard&) = delete;
-    ~RetentionGuard() {
-        if (release_) threadParser() = ThreadParser();
+    explicit ParserLease(std::size_t size) : release_(size > kMaxRetainedJSONBytes) {
+        if (threadParser().inUse) own_ = std::make_unique<ThreadParser>();
     }
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+    ~ParserLease() {
+        if (!own_ && release_) threadParser() = ThreadParser();
+    }
+
+    ThreadParser& get() noexcept { return own_ ? *own_ : threadParser(); }
 
 private:
     bool release_;
+    std::unique_ptr<ThreadParser> own_;
+};
+
+// Marks the buffers as used by a document read in place for as long as it lives.
+class InUse {
+public:
+    explicit InUse(ThreadParser& parser) noexcept : parser_(parser) { parser_.inUse = true; }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+    ~InUse() { parser_.inUse = false; }
+
+private:
+    ThreadParser& parser_;
 };
 
 bool isNumberType(std::uint64_t word) noexcept {
@@ -410,13 +431,14 @@ JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
 JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
 JSONDocument::~JSONDocument() = default;
 
-JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
+namespace {
+
+// Parses into `thread`'s buffers and gives the tape of the document there. Throws JSONParseError.
+detail::JSONTape parseInto(ThreadParser& thread, std::string_view text, const JSONDocument::Limits& limits) {
     if (text.size() > limits.maxBytes) {
         throw JSONParseError("document larger than " + std::to_string(limits.maxBytes) + " bytes",
                              limits.maxBytes);
     }
-    const RetentionGuard guard(text.size());
-    ThreadParser& thread = threadParser();
     simdjson::dom::parser& parser = thread.parser;
     const std::size_t parserDepth = limits.maxDepth;
     if (parser.max_depth() != parserDepth) {
@@ -447,20 +469,36 @@ JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
         }
         throw JSONParseError(std::move(reason), offset);
     }
+    return detail::JSONTape{thread.document.tape.get(), thread.document.string_buf.get()};
+}
+
+} // namespace
+
+JSONDocument JSONDocument::parse(std::string_view text, const Limits& limits) {
+    ParserLease lease(text.size());
+    const detail::JSONTape parsed = parseInto(lease.get(), text, limits);
     // Word 0 of the tape is the parser's root marker and points past the closing root word, the
     // last one used; the document's value starts at word 1.
-    const std::uint64_t* words = thread.document.tape.get();
-    const std::uint8_t* strings = thread.document.string_buf.get();
+    const std::uint64_t* words = parsed.words;
     const std::size_t wordCount = static_cast<std::size_t>(words[0] & 0x00FFFFFFFFFFFFFFULL);
-    const std::size_t stringBytes = usedStringBytes(words, wordCount, strings);
+    const std::size_t stringBytes = usedStringBytes(words, wordCount, parsed.strings);
     auto storage = std::make_unique<Storage>();
     storage->buffer = std::make_unique_for_overwrite<std::uint64_t[]>(wordCount + (stringBytes + 7) / 8);
     std::uint64_t* copy = storage->buffer.get();
     std::memcpy(copy, words, wordCount * sizeof *words);
-    std::memcpy(copy + wordCount, strings, stringBytes);
+    std::memcpy(copy + wordCount, parsed.strings, stringBytes);
     storage->tape = detail::JSONTape{copy, reinterpret_cast<const std::uint8_t*>(copy + wordCount)};
     const JSONValue value(&storage->tape, 1);
     return JSONDocument(std::move(storage), value);
+}
+
+void JSONDocument::readInPlace(std::string_view text, const Limits& limits, void (*read)(void*, JSONValue),
+                               void* context) {
+    ParserLease lease(text.size());
+    ThreadParser& thread = lease.get();
+    const detail::JSONTape tape = parseInto(thread, text, limits);
+    const InUse inUse(thread);
+    read(context, JSONValue(&tape, 1));
 }
 
 } // namespace tavelo

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/foundation/JSONValue.hpp"
 
@@ -54,6 +55,22 @@ public:
         return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
+    // Parses with the calling thread's reused parser and calls `read` with the root while the
+    // values are still in the parser's buffers: nothing is copied out, and the views are valid
+    // only during the call. Parses that `read` makes meanwhile use a parser of their own. Throws
+    // JSONParseError, and passes on what `read` throws.
+    template <typename Read>
+    static void readInPlace(std::string_view text, Read&& read) {
+        readInPlace(text, Limits{}, read);
+    }
+    template <typename Read>
+    static void readInPlace(std::string_view text, const Limits& limits, Read&& read) {
+        using Function = std::remove_reference_t<Read>;
+        readInPlace(
+            text, limits, [](void* context, JSONValue root) { (*static_cast<Function*>(context))(root); },
+            const_cast<void*>(static_cast<const void*>(std::addressof(read))));
+    }
+
     JSONDocument(JSONDocument&&) noexcept;
     JSONDocument& operator=(JSONDocument&&) noexcept;
     ~JSONDocument();
@@ -61,6 +78,8 @@ public:
     JSONValue root() const noexcept { return root_; }
 
 private:
+    static void readInPlace(std::string_view text, const Limits& limits, void (*read)(void*, JSONValue), void* context);
+
     struct Storage;
     JSONDocument(std::unique_ptr<Storage> storage, JSONValue root) noexcept;
 

@@ -138,14 +138,21 @@ void TaveloAnimation::encode(Encoder& encoder) const {
 
 std::shared_ptr<const TaveloAnimation> TaveloAnimation::from(std::span<const std::uint8_t> data,
                                                              DecodingStrategy strategy) {
-    const JSONDocument document = JSONDocument::parse(data);
-    switch (strategy) {
-    case DecodingStrategy::legacyCodable: return std::make_shared<const TaveloAnimation>(Decoder(document.root()));
-    case DecodingStrategy::dictionaryBased: break;
-    }
-    const auto dictionary = document.root().objectValue();
-    if (!dictionary) InitializableSite{"TaveloAnimationHelpers", 157}.fail();
-    return std::make_shared<const TaveloAnimation>(*dictionary);
+    // The model keeps nothing of the document, so the decoders read the parser's buffers.
+    std::shared_ptr<const TaveloAnimation> animation;
+    JSONDocument::readInPlace(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                              [&](JSONValue root) {
+                                  switch (strategy) {
+                                  case DecodingStrategy::legacyCodable:
+                                      animation = std::make_shared<const TaveloAnimation>(Decoder(root));
+                                      return;
+                                  case DecodingStrategy::dictionaryBased: break;
+                                  }
+                                  const auto dictionary = root.objectValue();
+                                  if (!dictionary) InitializableSite{"TaveloAnimationHelpers", 157}.fail();
+                                  animation = std::make_shared<const TaveloAnimation>(*dictionary);
+                              });
+    return animation;
 }
 
 } // namespace tavelo

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,39 @@ TEST(JSONDocument, DocumentsOutliveTheThreadsBuffers) {
     const JSONDocument second = JSONDocument::parse(R"({"name": "second"})");
     EXPECT_EQ(first.root().stringValue(), big);
     EXPECT_EQ(second.root()["name"].stringValue(), "second");
+}
+
+// A document read in place keeps its values while parses made during the read, small or beyond
+// the retention limit, use other buffers; after the read the thread's parser serves as before.
+TEST(JSONDocument, ReadsInPlaceWhileOtherParsesRun) {
+    const std::string big(kMaxRetainedJSONBytes + 1 - 2, 'x');
+    bool read = false;
+    JSONDocument::readInPlace(R"({"name": "outer", "list": [1, 2]})", [&](JSONValue root) {
+        const JSONDocument small = JSONDocument::parse(R"({"name": "inner"})");
+        const JSONDocument large = JSONDocument::parse('"' + big + '"');
+        JSONDocument::readInPlace(R"(["nested"])", [&](JSONValue nested) {
+            EXPECT_EQ((*nested.elements().begin()).stringValue(), "nested");
+        });
+        EXPECT_EQ(root["name"].stringValue(), "outer");
+        EXPECT_EQ(root["list"].elements().size(), 2u);
+        EXPECT_EQ(small.root()["name"].stringValue(), "inner");
+        EXPECT_EQ(large.root().stringValue()->size(), big.size());
+        read = true;
+    });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(JSONDocument::parse(R"({"name": "after"})").root()["name"].stringValue(), "after");
+}
+
+// A read in place that throws, or a document that does not parse, leaves the thread's parser free.
+TEST(JSONDocument, ReadInPlaceFailuresLeaveTheParserFree) {
+    EXPECT_THROW(JSONDocument::readInPlace("[1,", [](JSONValue) {}), JSONParseError);
+    EXPECT_THROW(JSONDocument::readInPlace("[1]", [](JSONValue) { throw std::runtime_error("read"); }),
+                 std::runtime_error);
+    const JSONDocument kept = JSONDocument::parse(R"({"name": "kept"})");
+    JSONDocument::readInPlace(R"({"name": "in place"})", [](JSONValue root) {
+        EXPECT_EQ(root["name"].stringValue(), "in place");
+    });
+    EXPECT_EQ(kept.root()["name"].stringValue(), "kept");
 }
 
 TEST(JSONDocument, ReportsWhatAndWhere) {
