@@ -51,7 +51,9 @@ std::string describe(const std::vector<ShapeRenderGroup>& groups) {
     std::string text;
     for (const auto& group : groups) {
         if (!text.empty()) text += '|';
-        text += names(group.pathItems) + ";" + names(group.otherItems);
+        text += names(group.pathItems);
+        text += ';';
+        text += names(group.otherItems);
     }
     return text;
 }
