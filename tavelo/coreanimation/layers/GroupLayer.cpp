@@ -15,15 +15,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <typeinfo>
 
 namespace tavelo {
 namespace {
-
-template <typename T>
-bool is(const ShapeItem& item) {
-    return typeid(item) == typeid(T);
-}
 
 // A double as the messages print it: whole numbers with ".0", others in their shortest form.
 std::string numberText(double value) {
@@ -70,7 +64,7 @@ const std::vector<GroupLayer::Item>& GroupLayer::childGroups() const {
     if (!childGroups_) {
         childGroups_.emplace();
         for (const Item& entry : items_) {
-            if (is<Group>(*entry.item)) childGroups_->push_back(entry);
+            if (isExactly<Group>(*entry.item)) childGroups_->push_back(entry);
         }
     }
     return *childGroups_;
@@ -80,7 +74,7 @@ const std::vector<GroupLayer::Item>& GroupLayer::nonGroupItems() const {
     if (!nonGroupItems_) {
         nonGroupItems_.emplace();
         for (const Item& entry : items_) {
-            if (!is<Group>(*entry.item)) nonGroupItems_->push_back(entry);
+            if (!isExactly<Group>(*entry.item)) nonGroupItems_->push_back(entry);
         }
     }
     return *nonGroupItems_;
@@ -96,9 +90,9 @@ void GroupLayer::setupLayerHierarchy(const LayerContext& context) {
         const auto& paths = group->pathItems;
         const bool combinable =
             paths.size() >= 2 &&
-            std::all_of(paths.begin(), paths.end(), [](const Item& entry) { return is<Shape>(*entry.item); }) &&
+            std::all_of(paths.begin(), paths.end(), [](const Item& entry) { return isExactly<Shape>(*entry.item); }) &&
             std::none_of(group->otherItems.begin(), group->otherItems.end(),
-                         [](const Item& entry) { return is<Trim>(*entry.item); });
+                         [](const Item& entry) { return isExactly<Trim>(*entry.item); });
         if (combinable) {
             std::vector<KeyframeGroupPtr<BezierPath>> shapes;
             shapes.reserve(paths.size());
@@ -117,7 +111,7 @@ void GroupLayer::installAnimations(const LayerAnimationContext& context) {
     BaseAnimationLayer::installAnimations(context);
     const auto& others = nonGroupItems();
     const auto found = std::find_if(others.begin(), others.end(),
-                                    [](const Item& entry) { return is<ShapeTransform>(*entry.item); });
+                                    [](const Item& entry) { return isExactly<ShapeTransform>(*entry.item); });
     if (found == others.end()) return;
     const auto& transform = static_cast<const ShapeTransform&>(*found->item);
     const LayerAnimationContext transformContext = addingKeypathComponents(context, *found);
@@ -131,7 +125,7 @@ std::vector<RepeaterRun> splitByRepeaters(const std::vector<ShapeItemLayerItem>&
     std::vector<RepeaterRun> runs;
     for (const ShapeItemLayerItem& entry : items) {
         if (runs.empty() || runs.back().repeater) runs.emplace_back();
-        if (is<Repeater>(*entry.item)) runs.back().repeater = entry;
+        if (isExactly<Repeater>(*entry.item)) runs.back().repeater = entry;
         else runs.back().items.push_back(entry);
     }
     return runs;
@@ -140,7 +134,7 @@ std::vector<RepeaterRun> splitByRepeaters(const std::vector<ShapeItemLayerItem>&
 void setupLayerHierarchy(CALayer& receiver, const std::vector<ShapeItemLayerItem>& items,
                          const std::shared_ptr<const Group>& parentGroup,
                          const std::vector<std::string>& parentGroupPath, const LayerContext& context) {
-    if (std::any_of(items.begin(), items.end(), [](const ShapeItemLayerItem& entry) { return is<Repeater>(*entry.item); })) {
+    if (std::any_of(items.begin(), items.end(), [](const ShapeItemLayerItem& entry) { return isExactly<Repeater>(*entry.item); })) {
         const auto runs = splitByRepeaters(items);
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
             if (run->repeater) setupRepeaterLayers(receiver, *run->repeater, run->items, parentGroupPath, context);
@@ -174,7 +168,7 @@ std::vector<std::shared_ptr<GroupLayer>> makeGroupLayers(const std::vector<Shape
     std::vector<ShapeItemLayerItem> others;
     for (const ShapeItemLayerItem& entry : items) {
         if (entry.item->hidden) continue;
-        if (is<Group>(*entry.item)) groups.push_back(std::static_pointer_cast<const Group>(entry.item));
+        if (isExactly<Group>(*entry.item)) groups.push_back(std::static_pointer_cast<const Group>(entry.item));
         else others.push_back(entry);
     }
     // Only group layers make item layers, so paths at the top level get a group of their own.
@@ -211,7 +205,7 @@ std::shared_ptr<const ShapeItem> scaledCopyForChildGroup(const std::shared_ptr<c
     const auto* stroke = dynamic_cast<const StrokeShapeItem*>(item.get());
     if (!stroke) return item;
     const auto transform = std::find_if(childGroup.items.begin(), childGroup.items.end(),
-                                        [](const auto& child) { return is<ShapeTransform>(*child); });
+                                        [](const auto& child) { return isExactly<ShapeTransform>(*child); });
     if (transform == childGroup.items.end()) return item;
     const auto& scale = *static_cast<const ShapeTransform&>(**transform).scale;
     const auto width = Keyframes::combined(

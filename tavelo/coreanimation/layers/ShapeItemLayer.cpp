@@ -11,7 +11,6 @@
 #include "tavelo/model/Trim.hpp"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace tavelo {
 namespace {
@@ -66,7 +65,7 @@ std::shared_ptr<CALayer> ShapeItemLayer::clonePresentation() const {
 template <typename T>
 const ShapeItemLayer::Item* ShapeItemLayer::first() const {
     const auto found = std::find_if(otherItems_.begin(), otherItems_.end(),
-                                    [](const Item& entry) { return typeid(*entry.item) == typeid(T); });
+                                    [](const Item& entry) { return isExactly<T>(*entry.item); });
     return found == otherItems_.end() ? nullptr : &*found;
 }
 
@@ -166,7 +165,7 @@ void ShapeItemLayer::setupGradientStrokeAnimations(const GradientLayers& layers,
 void ShapeItemLayer::setupSolidFillAnimations(CAShapeLayer& shapeLayer, const LayerAnimationContext& context) {
     int pathMultiplier = 1;
     for (const Item& entry : otherItems_) {
-        if (typeid(*entry.item) != typeid(Trim)) continue;
+        if (!isExactly<Trim>(*entry.item)) continue;
         const auto& trim = static_cast<const Trim&>(*entry.item);
         if (!isEffective(trim)) continue;
         const LayerAnimationContext trimContext = addingKeypathComponents(context, entry);

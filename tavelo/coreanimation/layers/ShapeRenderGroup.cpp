@@ -4,7 +4,6 @@
 #include "tavelo/model/Trim.hpp"
 
 #include <algorithm>
-#include <typeinfo>
 #include <unordered_set>
 
 namespace tavelo {
@@ -28,7 +27,7 @@ bool sameOpacity(const ShapeItem& a, const ShapeItem& b) {
 
 bool containsTrim(const std::vector<ShapeItemLayerItem>& items) {
     for (const ShapeItemLayerItem& entry : items) {
-        if (typeid(*entry.item) == typeid(Trim)) return true;
+        if (isExactly<Trim>(*entry.item)) return true;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct ShapeItemLayerItem {
     std::shared_ptr<const ShapeItem> item;
     std::vector<std::string> groupPath;
 };
+
+// The item's class is T itself, not a subclass.
+template <typename T>
+bool isExactly(const ShapeItem& item) {
+    return typeid(item) == typeid(T);
+}
 
 // Items of these kinds draw a path.
 bool drawsPath(const ShapeItem& item) noexcept;
