@@ -2,19 +2,15 @@
 // those the keyed decoder accepts (groups, render groups, repeater copies, item layers), installs
 // their animations and composites one frame. Nothing may crash, hang or exhaust memory (repeater
 // counts, trims, dashes and point counts come straight from the document).
-#include "platform/foundation/Decoder.hpp"
-#include "platform/foundation/DecodingError.hpp"
-#include "platform/foundation/JSONDocument.hpp"
+#include "FuzzInput.hpp"
 #include "platform/quartzcore/Screen.hpp"
 #include "tavelo/coreanimation/animations/ValueProviderStore.hpp"
 #include "tavelo/coreanimation/layers/GroupLayer.hpp"
-#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string_view>
+#include <string>
 
 namespace {
 
@@ -30,18 +26,11 @@ std::shared_ptr<const TaveloAnimation> timeline() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::optional<JSONDocument> document;
-    try {
-        document.emplace(JSONDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size)));
-    } catch (const JSONParseError&) {
-        return 0;
-    }
-    ShapeItemList items;
-    try {
-        items = decodeFamily<ShapeType>(Decoder(document->root()).container(), "shapes");
-    } catch (const DecodingError&) {
-        return 0;
-    }
+    const auto document = fuzz::parsedDocument(data, size);
+    if (!document) return 0;
+    const auto decoded = fuzz::decodedShapes(*document);
+    if (!decoded) return 0;
+    const ShapeItemList& items = *decoded;
     const auto tracker = std::make_shared<CompatibilityTracker>(CompatibilityTracker::Mode::track, TaveloLogger::shared());
     LayerContext build;
     build.animation = timeline();

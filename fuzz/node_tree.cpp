@@ -2,18 +2,13 @@
 // keyed decoder accepts, and plays a few frames through the nodes and render layers, drawing the
 // layers that draw themselves. Nothing may crash, hang or read outside its data (trims, rounded
 // corners, dashes and gradient data come straight from the document).
+#include "FuzzInput.hpp"
 #include "platform/coregraphics/CGContext.hpp"
-#include "platform/foundation/Decoder.hpp"
-#include "platform/foundation/DecodingError.hpp"
-#include "platform/foundation/JSONDocument.hpp"
-#include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/mainthread/NodeTree.hpp"
 #include "tavelo/mainthread/ShapeRenderLayer.hpp"
 #include "tavelo/model/ShapeItem.hpp"
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace {
 
@@ -31,18 +26,11 @@ void drawAll(CALayer& layer, CGContext& context) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::optional<JSONDocument> document;
-    try {
-        document.emplace(JSONDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size)));
-    } catch (const JSONParseError&) {
-        return 0;
-    }
-    ShapeItemList items;
-    try {
-        items = decodeFamily<ShapeType>(Decoder(document->root()).container(), "shapes");
-    } catch (const DecodingError&) {
-        return 0;
-    }
+    const auto document = fuzz::parsedDocument(data, size);
+    if (!document) return 0;
+    const auto decoded = fuzz::decodedShapes(*document);
+    if (!decoded) return 0;
+    const ShapeItemList& items = *decoded;
     const NodeTree tree = makeNodeTree(items);
     auto container = std::make_shared<ShapeContainerLayer>();
     for (const auto& layer : tree.renderContainers) container->addRenderLayer(layer);

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a layer's content (shape items, transform, masks, effects, styles) by
 // both decoders. Neither may crash, and the shape items that the keyed decoder accepts must
 // encode to a document that it accepts again.
+#include "FuzzInput.hpp"
 #include "platform/foundation/Decoder.hpp"
 #include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
@@ -71,12 +72,8 @@ void dictionary(JSONObject layer) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::optional<JSONDocument> document;
-    try {
-        document.emplace(JSONDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size)));
-    } catch (const JSONParseError&) {
-        return 0;
-    }
+    const auto document = fuzz::parsedDocument(data, size);
+    if (!document) return 0;
     const auto layer = document->root().objectValue();
     if (!layer) return 0;
     keyed(KeyedDecodingContainer(*layer, {}));
