@@ -88,7 +88,9 @@ TEST(TaveloRender, ReportsWhatTheEngineCannotExpress) {
     const Outcome outcome = run({file, output});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("the Core Animation engine cannot express this animation"), std::string::npos);
-    EXPECT_NE(outcome.err.find("doesn't support text layers yet"), std::string::npos);
+    // Text layers are built now; this one changes its text and has animators, which the engine
+    // cannot express.
+    EXPECT_NE(outcome.err.find("doesn't support text animators"), std::string::npos);
     EXPECT_TRUE(directory.files().empty());
 }
 
