@@ -6,10 +6,12 @@
 #include "support/ImageCompare.hpp"
 #include "support/LogCapture.hpp"
 #include "tavelo/coreanimation/layers/BaseAnimationLayer.hpp"
+#include "tavelo/dynamic/GradientValueProvider.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -167,7 +169,8 @@ struct Arrangement {
     std::shared_ptr<GradientRenderLayer> colors = GradientRenderLayer::make();
     std::shared_ptr<GradientRenderLayer> alpha;
 
-    explicit Arrangement(const GradientShapeItem& gradient, bool withAlpha = false) {
+    explicit Arrangement(const GradientShapeItem& gradient, bool withAlpha = false,
+                         const std::function<void(ValueProviderStore&)>& register_ = nullptr) {
         host->setBounds(CGRect(0, 0, 40, 40));
         host->setPosition(CGPoint{20, 20});
         host->addSublayer(colors);
@@ -177,6 +180,7 @@ struct Arrangement {
         }
         host->layoutIfNeeded();
         const auto context = playing();
+        if (register_) register_(*context.valueProviderStore);
         colors->addGradientAnimations(gradient, GradientContentType::rgb, context);
         if (alpha) alpha->addGradientAnimations(gradient, GradientContentType::alpha, context);
     }
@@ -221,6 +225,24 @@ TEST(GradientRenderLayer, OpacityAppliesOnceWithAnAlphaMask) {
     EXPECT_EQ(arrangement.alpha->opacity(), 1.0f);
     const auto pixel = arrangement.frame(0)->pixel(20, 20);
     EXPECT_NEAR(pixel[3], 255 * 0.5, 2) << "50% opacity, alpha stops all 1";
+}
+
+// A provider registered for "Colors" replaces both the colours and their locations.
+TEST(GradientRenderLayer, AColorsProviderReplacesColoursAndLocations) {
+    TestGradient gradient;
+    Arrangement arrangement(gradient, false, [](ValueProviderStore& store) {
+        store.setValueProvider(std::make_shared<GradientValueProvider>(
+                                   std::vector<TaveloColor>{TaveloColor(0, 1, 0, 1), TaveloColor(1, 1, 0, 1),
+                                                            TaveloColor(0, 1, 1, 1)},
+                                   std::vector<double>{0, 0.25, 1}),
+                               AnimationKeypath("Colors"));
+    });
+    const auto shown = arrangement.colors->presentation(kMediaStart);
+    const auto colors = LayerValue<std::vector<CGColorRef>>::unbox(shown->value("colors"));
+    ASSERT_TRUE(colors);
+    ASSERT_EQ(colors->size(), 3u);
+    EXPECT_EQ((*colors)[1]->components(), (std::vector<CGFloat>{1, 1, 0, 1}));
+    EXPECT_EQ(LayerValue<std::vector<CGFloat>>::unbox(shown->value("locations")), (std::vector<CGFloat>{0, 0.25, 1}));
 }
 
 struct GoldenCase {
