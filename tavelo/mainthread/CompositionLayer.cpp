@@ -89,9 +89,12 @@ void CompositionLayer::renderFrame(CGFloat frame, bool forced) {
             for (const auto& mask : maskLayer_->maskLayers()) mask->updateMask(frame, forced);
         }
     }
-    contentsLayer_->setTransform(transformNode_->globalTransform());
-    contentsLayer_->setOpacity(transformNode_->opacity());
-    contentsLayer_->setHidden(!visible);
+    // Setting a layer's value costs a transaction's work even when it does not change it.
+    if (contentsLayer_->transform() != transformNode_->globalTransform()) {
+        contentsLayer_->setTransform(transformNode_->globalTransform());
+    }
+    if (contentsLayer_->opacity() != transformNode_->opacity()) contentsLayer_->setOpacity(transformNode_->opacity());
+    if (contentsLayer_->isHidden() == visible) contentsLayer_->setHidden(!visible);
     if (const auto delegate = layerDelegate_.lock()) delegate->didRenderFrame();
     for (const auto& effect : layerEffectNodes_) {
         for (const auto& property : effect->propertyMap().properties()) {

@@ -1,0 +1,163 @@
+// The main-thread engine end to end. BM_MainThreadFrame: one frame of a generated document of
+// moving, rotated, translucent shape layers at 512 x 512 (the root's display, the layers that
+// redraw themselves, compositing), against the floor of drawing the same rectangles at the same
+// frame straight into one bitmap context: vs_cairo is the frame time over the floor's;
+// unchanged_vs_changed is the root's display of the frame it has just shown over its display of
+// a new frame, and unchanged_vs_frame the same over a whole new frame; all measured in one run. BM_MainThreadFixtureFrame: a frame of each fixture.
+#include <benchmark/benchmark.h>
+
+#include "platform/coregraphics/CGColorSpace.hpp"
+#include "platform/quartzcore/CATransaction.hpp"
+#include "platform/quartzcore/Screen.hpp"
+#include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
+#include "tavelo/model/TaveloAnimation.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <span>
+#include <string>
+
+namespace {
+
+using namespace tavelo;
+
+constexpr double kSide = 512;
+constexpr double kShape = 96;
+constexpr double kFrames = 120;
+
+std::shared_ptr<const TaveloAnimation> decode(const std::string& text) {
+    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                                 DecodingStrategy::dictionaryBased);
+}
+
+std::shared_ptr<MainThreadAnimationLayer> makeRoot(std::shared_ptr<const TaveloAnimation> animation) {
+    return std::make_shared<MainThreadAnimationLayer>(std::move(animation), nullptr, nullptr, nullptr, true,
+                                                      TaveloLogger::shared());
+}
+
+// Where shape n is: moving linearly from `from` to `to` over the document, turned, translucent.
+struct Shape {
+    double fromX, fromY, toX, toY, degrees, opacity;
+    double red, green, blue;
+};
+
+Shape shape(std::size_t n) {
+    const double a = static_cast<double>((n * 37) % 400), b = static_cast<double>((n * 91) % 400);
+    return {a + 50, b + 50, 450 - b, 450 - a, static_cast<double>((n * 13) % 90), 0.5 + 0.05 * static_cast<double>(n % 10),
+            static_cast<double>(n % 3) / 2, static_cast<double>(n % 5) / 4, static_cast<double>(n % 7) / 6};
+}
+
+std::string generatedDocument(std::size_t count) {
+    std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":120,"w":512,"h":512,"layers":[)";
+    for (std::size_t n = 0; n < count; ++n) {
+        const Shape s = shape(n);
+        if (n) out += ',';
+        out += R"({"ty":4,"ind":)" + std::to_string(n + 1) + R"(,"nm":"Shape )" + std::to_string(n) +
+               R"(","ip":0,"op":120,"st":0,"ks":{"p":{"k":[)" + R"({"t":0,"s":[)" + std::to_string(s.fromX) + "," +
+               std::to_string(s.fromY) + R"(,0],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":120,"s":[)" +
+               std::to_string(s.toX) + "," + std::to_string(s.toY) + R"(,0]}]},"r":{"k":)" + std::to_string(s.degrees) +
+               R"(},"o":{"k":)" + std::to_string(s.opacity * 100) +
+               R"(}},"shapes":[{"ty":"rc","nm":"Box","p":{"k":[0,0]},"s":{"k":[96,96]},"r":{"k":0}},)" +
+               R"({"ty":"fl","nm":"Fill","o":{"k":100},"r":1,"c":{"k":[)" + std::to_string(s.red) + "," +
+               std::to_string(s.green) + "," + std::to_string(s.blue) + ",1]}}]}";
+    }
+    return out + "]}";
+}
+
+// The same picture drawn directly: back to front, each rectangle at its place at `frame`.
+void drawFloor(CGContext& context, std::size_t count, double frame, const CGColorSpaceRef& space) {
+    context.clear(CGRect(0, 0, kSide, kSide));
+    const double t = frame / kFrames;
+    for (std::size_t i = count; i-- > 0;) {
+        const Shape s = shape(i);
+        context.saveGState();
+        context.translateBy(s.fromX + (s.toX - s.fromX) * t, s.fromY + (s.toY - s.fromY) * t);
+        context.rotate(s.degrees * std::numbers::pi / 180);
+        context.setAlpha(s.opacity);
+        const CGFloat rgba[] = {s.red, s.green, s.blue, 1};
+        context.setFillColor(CGColorCreate(space, rgba));
+        context.fill(CGRect(-kShape / 2, -kShape / 2, kShape, kShape));
+        context.restoreGState();
+    }
+}
+
+// The mean of 20 runs, after one to warm up.
+double secondsOf(auto&& work) {
+    work();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
+}
+
+void displayAll(CALayer& layer) {
+    layer.displayIfNeeded();
+    if (layer.mask()) displayAll(*layer.mask());
+    for (const auto& sublayer : layer.sublayers()) displayAll(*sublayer);
+}
+
+void show(MainThreadAnimationLayer& root, CGFloat frame) {
+    CATransaction::begin();
+    CATransaction::setDisableActions(true);
+    root.setCurrentFrame(frame);
+    CATransaction::commit();
+    root.display();
+}
+
+void BM_MainThreadFrame(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto root = makeRoot(decode(generatedDocument(count)));
+    root->setPosition(CGPoint{kSide / 2, kSide / 2});
+    const auto screen = Screen::make(CGSize{kSide, kSide});
+    const auto floorScreen = Screen::make(CGSize{kSide, kSide});
+    const CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    std::size_t frame = 0;
+    const auto renderFrame = [&] {
+        frame = (frame + 7) % static_cast<std::size_t>(kFrames);
+        show(*root, static_cast<CGFloat>(frame));
+        displayAll(*root);
+        screen->render(*root, 0);
+    };
+    for (auto _ : state) renderFrame();
+    const double frameSeconds = secondsOf(renderFrame);
+    const double floorSeconds = secondsOf([&] {
+        frame = (frame + 7) % static_cast<std::size_t>(kFrames);
+        drawFloor(floorScreen->context(), count, static_cast<double>(frame), space);
+    });
+    const double changedSeconds = secondsOf([&] {
+        frame = (frame + 7) % static_cast<std::size_t>(kFrames);
+        show(*root, static_cast<CGFloat>(frame));
+    });
+    const double unchangedSeconds = secondsOf([&] { show(*root, static_cast<CGFloat>(frame)); });
+    state.counters["vs_cairo"] = frameSeconds / floorSeconds;
+    state.counters["unchanged_vs_changed"] = unchangedSeconds / changedSeconds;
+    state.counters["unchanged_vs_frame"] = unchangedSeconds / frameSeconds;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_MainThreadFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_MainThreadFixtureFrame(benchmark::State& state, const char* fixture) {
+    std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + fixture, std::ios::binary);
+    const auto root = makeRoot(decode(std::string(std::istreambuf_iterator<char>(file), {})));
+    const CGSize size = root->bounds().size;
+    const double fit = std::min(kSide / size.width, kSide / size.height);
+    root->setPosition(CGPoint{kSide / 2, kSide / 2});
+    root->setTransform(CATransform3DMakeScale(fit, fit, 1));
+    const auto screen = Screen::make(CGSize{kSide, kSide});
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        frame = (frame + 7) % 30;
+        show(*root, static_cast<CGFloat>(frame));
+        displayAll(*root);
+        screen->render(*root, 0);
+    }
+}
+BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, solids, "solids.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, mattes, "mattes.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, masks, "masks.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, precomposition, "precomposition.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, shapes, "shapes.json")->Unit(benchmark::kMicrosecond);
+
+} // namespace
