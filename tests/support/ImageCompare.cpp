@@ -16,7 +16,9 @@ int channelDifference(const CGImage& a, const CGImage& b, std::size_t x, std::si
     return largest;
 }
 
-CGImageRef diffImage(const CGImage& actual, const CGImage& expected, int tolerance) {
+} // namespace
+
+CGImageRef differenceImage(const CGImage& actual, const CGImage& expected, int tolerance) {
     std::vector<std::uint8_t> bytes(actual.width() * actual.height() * 4);
     for (std::size_t y = 0; y < actual.height(); ++y) {
         for (std::size_t x = 0; x < actual.width(); ++x) {
@@ -32,8 +34,6 @@ CGImageRef diffImage(const CGImage& actual, const CGImage& expected, int toleran
     }
     return CGImage::make(actual.width(), actual.height(), actual.width() * 4, std::move(bytes));
 }
-
-} // namespace
 
 ImageDifference compareImages(const CGImage& actual, const CGImage& expected, int tolerance) {
     ImageDifference result;
@@ -82,7 +82,7 @@ ImageDifference compareImages(const CGImage& actual, const CGImage& expected, in
                                              << ", golden " << expected->width() << "x" << expected->height()
                                              << "; actual image in " << actualPath.string();
     }
-    diffImage(actual, *expected, tolerance)->writePNG(diffPath);
+    differenceImage(actual, *expected, tolerance)->writePNG(diffPath);
     return ::testing::AssertionFailure() << golden << ": " << d.mismatches << " pixels differ by more than "
                                          << tolerance << " (largest " << d.largest << "); actual "
                                          << actualPath.string() << ", diff " << diffPath.string();

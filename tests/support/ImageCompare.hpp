@@ -18,6 +18,9 @@ struct ImageDifference {
     int largest = 0;            // the largest channel difference seen
 };
 
+// Pixels of `actual` beyond the tolerance in red, over a faded grey copy of it.
+CGImageRef differenceImage(const CGImage& actual, const CGImage& expected, int tolerance = kPixelTolerance);
+
 ImageDifference compareImages(const CGImage& actual, const CGImage& expected, int tolerance = kPixelTolerance);
 
 // Compares with the golden PNG at `golden` (relative to the repository root). On a mismatch
