@@ -38,7 +38,8 @@ std::atomic<std::size_t> thrownExceptions{0};
 
 void* counted(void* pointer) {
     if (!pointer) throw std::bad_alloc();
-    const std::size_t live = liveBytes.fetch_add(malloc_usable_size(pointer)) + malloc_usable_size(pointer);
+    const std::size_t size = malloc_usable_size(pointer);
+    const std::size_t live = liveBytes.fetch_add(size) + size;
     std::size_t peak = peakBytes.load();
     while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
     }

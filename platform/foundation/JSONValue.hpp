@@ -55,6 +55,20 @@ struct JSONTape {
         std::memcpy(&length, start, sizeof length);
         return std::string_view(reinterpret_cast<const char*>(start + sizeof length), length);
     }
+    // Whether the string at i is `key`. Keys are mostly a few bytes: those are compared inline,
+    // cheaper than a call to memcmp.
+    bool stringEquals(std::size_t i, std::string_view key) const noexcept {
+        const std::uint8_t* start = strings + payload(i);
+        std::uint32_t length;
+        std::memcpy(&length, start, sizeof length);
+        if (length != key.size()) return false;
+        const std::uint8_t* bytes = start + sizeof length;
+        if (length > 8) return std::memcmp(bytes, key.data(), length) == 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            if (bytes[k] != static_cast<std::uint8_t>(key[k])) return false;
+        }
+        return true;
+    }
     // The element count of the array or object at i.
     std::size_t count(std::size_t i) const noexcept;
 };
@@ -276,8 +290,10 @@ public:
 
     // Absent when the key is missing.
     JSONValue find(std::string_view key) const noexcept {
-        for (const JSONMember member : *this) {
-            if (member.key == key) return member.value;
+        if (!tape_) return {};
+        const std::size_t end = static_cast<std::uint32_t>(tape_->words[index_]) - 1;
+        for (std::size_t i = index_ + 1; i < end; i = tape_->after(i + 1)) {
+            if (tape_->stringEquals(i, key)) return JSONValue(tape_, i + 1);
         }
         return {};
     }

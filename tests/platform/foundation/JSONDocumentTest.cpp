@@ -105,6 +105,27 @@ TEST(JSONDocument, IteratesInDocumentOrderAndFirstRepeatedKeyWins) {
 }
 
 // The parser keeps counts in 24 bits; larger arrays still report their true size.
+// Lookups match whole keys byte for byte, short and long, escaped ones by their bytes.
+TEST(JSONDocument, FindsKeysByTheirWholeBytes) {
+    const auto doc = JSONDocument::parse(
+        R"({"": 0, "a": 1, "ab": 2, "abcdefgh": 3, "abcdefgi": 4, "abcdefghi": 5, "abcdefghj": 6,
+            "\u00e9": 7, "x\"y": 8, "longer key of the document": 9, "a": 10})");
+    const JSONObject object = *doc.root().objectValue();
+    const struct {
+        std::string_view key;
+        std::optional<std::int64_t> value;
+    } cases[] = {{"", 0},          {"a", 1},          {"ab", 2},     {"abcdefgh", 3},
+                 {"abcdefgi", 4},  {"abcdefghi", 5},  {"abcdefghj", 6}, {"\xc3\xa9", 7},
+                 {"x\"y", 8},     {"longer key of the document", 9}, {"b", std::nullopt},
+                 {"abc", std::nullopt}, {"abcdefgj", std::nullopt}, {"abcdefghk", std::nullopt},
+                 {"longer key of the documenT", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(object.find(c.key).int64Value(), c.value);
+    }
+    EXPECT_FALSE(JSONObject().find("a").isPresent());
+}
+
 TEST(JSONDocument, CountsArraysBeyondTheParsersCountField) {
     const std::size_t n = (std::size_t{1} << 24) + 2;
     std::string text = "[";
