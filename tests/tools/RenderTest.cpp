@@ -2,6 +2,7 @@
 #include "tools/tavelo/Tool.hpp"
 
 #include "support/ImageCompare.hpp"
+#include "support/ZipWriter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,7 +93,7 @@ TEST(TaveloRender, ReportsWhatTheEngineCannotExpress) {
     EXPECT_NE(outcome.err.find("the Core Animation engine cannot express this animation"), std::string::npos);
     // Text layers are built now; this one changes its text and has animators, which the engine
     // cannot express.
-    EXPECT_NE(outcome.err.find("doesn't support text animators"), std::string::npos);
+    EXPECT_NE(outcome.err.find("currently doesn't support text animators."), std::string::npos);
     EXPECT_TRUE(directory.files().empty());
 }
 
@@ -115,10 +118,12 @@ TEST(TaveloRender, BadArgumentsAreUsageErrors) {
         {file, output, "--frames", "0:1e9:0.001"},
         {file, output, "--scale", "0"},
         {file, output, "--scale", "nan"},
+        {file, output, "--scale", "17"},
         {file, output, "--size", "10"},
         {file, output, "--size", "0x10"},
         {file, output, "--size", "100000x10"},
         {file, output, "--speed", "2"},
+        {file, output, "--engine", "automatic"},
     };
     for (const auto& line : lines) {
         const Outcome outcome = run(line);
@@ -136,12 +141,54 @@ TEST(TaveloRender, ADocumentThatDoesNotDecodeFails) {
     EXPECT_NE(outcome.err.find("standard input: the document does not decode"), std::string::npos) << outcome.err;
 }
 
+TEST(TaveloRender, RendersAPackagesAnimationById) {
+    std::ifstream file(fixture("solids.json"));
+    const std::string solids{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const Data archive = test::makeZip({{"manifest.json", R"({"animations":[{"id":"first"},{"id":"second"}]})"},
+                                        {"animations/first.json", solids},
+                                        {"animations/second.json", solids}});
+    const std::string input(archive.begin(), archive.end());
+    const OutputDirectory output;
+    const Outcome chosen = run({"-", output.string(), "--animation", "second", "--frames", "0:2"}, input);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(output.files(), (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}));
+    EXPECT_EQ(run({"-", output.string(), "--frames", "0:1"}, input).status, 0);
+    const Outcome missing = run({"-", output.string(), "--animation", "third"}, input);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no animation with the id \"third\""), std::string::npos) << missing.err;
+    const Outcome broken = run({"-", output.string()}, std::string("PK\x03\x04", 4) + "broken");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("the package does not load"), std::string::npos) << broken.err;
+}
+
 TEST(TaveloRender, IsListedInTheCommandsHelp) {
     std::ostringstream out, err;
     std::istringstream in;
     ASSERT_EQ(tavelo(std::vector<std::string_view>{"--help"}, in, out, err), 0);
-    EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH]\n"), std::string::npos)
+    // The engine choice and, with packages, the animation joined the options.
+    EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH] [--engine "
+                             "coreAnimation|mainThread] [--animation ID]\n"),
+              std::string::npos)
         << out.str();
+}
+
+TEST(TaveloRender, TheMainThreadEngineRendersEveryFixture) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVELO_SOURCE_DIR) + "/fixtures")) {
+        if (entry.path().extension() != ".json") continue;
+        const OutputDirectory directory;
+        const std::string file = entry.path().string();
+        const Outcome outcome = run({file, directory.string(), "--frames", "0:2", "--engine", "mainThread"});
+        EXPECT_EQ(outcome.status, 0) << file << ": " << outcome.err;
+        EXPECT_EQ(directory.files().size(), 2u) << file;
+    }
+}
+
+TEST(TaveloRender, BothEnginesDrawTheSolidsAlike) {
+    const OutputDirectory directory;
+    const std::string output = directory.string();
+    ASSERT_EQ(run({fixture("solids.json"), output, "--frames", "15:16", "--scale", "2", "--engine", "mainThread"}).status, 0);
+    EXPECT_TRUE(test::matchesGolden(*CGImage::decode(directory / "frame-00000.png"),
+                                    "tests/tavelo/coreanimation/goldens/solids-15.png"));
 }
 
 } // namespace
