@@ -44,3 +44,7 @@
 #include "tavelo/packages/DotTaveloConfigurationComponents.hpp"
 #include "tavelo/packages/DotTaveloError.hpp"
 #include "tavelo/packages/DotTaveloFileHelpers.hpp"
+
+// The two engines' roots: layers that play a decoded animation, drawn through the compositor.
+#include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
+#include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
