@@ -223,8 +223,8 @@ TEST(GradientRenderLayer, OpacityAppliesOnceWithAnAlphaMask) {
     EXPECT_EQ(arrangement.alpha->colors().size(), 3u) << "as many as the alpha stops";
     EXPECT_EQ(arrangement.alpha->animation("opacity"), nullptr);
     EXPECT_EQ(arrangement.alpha->opacity(), 1.0f);
-    const auto pixel = arrangement.frame(0)->pixel(20, 20);
-    EXPECT_NEAR(pixel[3], 255 * 0.5, 2) << "50% opacity, alpha stops all 1";
+    const CGImageRef image = arrangement.frame(0);
+    EXPECT_NEAR(image->pixel(20, 20)[3], 255 * 0.5, 2) << "50% opacity, alpha stops all 1";
 }
 
 // A provider registered for "Colors" replaces both the colours and their locations.
