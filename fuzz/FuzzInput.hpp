@@ -22,10 +22,13 @@ inline std::optional<JSONDocument> parsedDocument(const std::uint8_t* data, std:
     }
 }
 
-// The document's "shapes" as the keyed decoder reads them; none when it fails.
-inline std::optional<ShapeItemList> decodedShapes(const JSONDocument& document) {
+// The "shapes" of the input's document as the keyed decoder reads them; none when the input does
+// not parse or the list does not decode.
+inline std::optional<ShapeItemList> decodedShapes(const std::uint8_t* data, std::size_t size) {
+    const auto document = parsedDocument(data, size);
+    if (!document) return std::nullopt;
     try {
-        return decodeFamily<ShapeType>(Decoder(document.root()).container(), "shapes");
+        return decodeFamily<ShapeType>(Decoder(document->root()).container(), "shapes");
     } catch (const DecodingError&) {
         return std::nullopt;
     }

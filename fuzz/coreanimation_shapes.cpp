@@ -26,18 +26,15 @@ std::shared_ptr<const TaveloAnimation> timeline() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto document = fuzz::parsedDocument(data, size);
-    if (!document) return 0;
-    const auto decoded = fuzz::decodedShapes(*document);
-    if (!decoded) return 0;
-    const ShapeItemList& items = *decoded;
+    const auto items = fuzz::decodedShapes(data, size);
+    if (!items) return 0;
     const auto tracker = std::make_shared<CompatibilityTracker>(CompatibilityTracker::Mode::track, TaveloLogger::shared());
     LayerContext build;
     build.animation = timeline();
     build.compatibilityTracker = tracker;
     build.layerName = "fuzz";
     std::vector<ShapeItemLayerItem> entries;
-    for (const auto& item : items) entries.push_back({item, {}});
+    for (const auto& item : *items) entries.push_back({item, {}});
     const auto layer = BaseAnimationLayer::make();
     layer->setBounds(CGRect(0, 0, 16, 16));
     setupLayerHierarchy(*layer, entries, nullptr, {}, build);

@@ -26,12 +26,9 @@ void drawAll(CALayer& layer, CGContext& context) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto document = fuzz::parsedDocument(data, size);
-    if (!document) return 0;
-    const auto decoded = fuzz::decodedShapes(*document);
-    if (!decoded) return 0;
-    const ShapeItemList& items = *decoded;
-    const NodeTree tree = makeNodeTree(items);
+    const auto items = fuzz::decodedShapes(data, size);
+    if (!items) return 0;
+    const NodeTree tree = makeNodeTree(*items);
     auto container = std::make_shared<ShapeContainerLayer>();
     for (const auto& layer : tree.renderContainers) container->addRenderLayer(layer);
     const CGContextRef context = CGContext::makeRGBA(16, 16);
