@@ -81,11 +81,15 @@ struct KeyframeData {
 template <typename T>
 class KeyframeGroup {
 public:
-    KeyframeGroup(std::vector<Keyframe<T>> keyframes, std::optional<std::string> unsupportedAfterEffectsExpression = {})
+    // The forms without an expression leave it empty rather than move an empty optional in, which
+    // g++ 12 under the sanitizers takes for a read of uninitialised memory.
+    explicit KeyframeGroup(std::vector<Keyframe<T>> keyframes) : keyframes_(std::move(keyframes)) {}
+    KeyframeGroup(std::vector<Keyframe<T>> keyframes, std::optional<std::string> unsupportedAfterEffectsExpression)
         : keyframes_(std::move(keyframes)), expression_(std::move(unsupportedAfterEffectsExpression)) {}
 
     // A constant: one held keyframe at time 0.
-    explicit KeyframeGroup(T value, std::optional<std::string> unsupportedAfterEffectsExpression = {})
+    explicit KeyframeGroup(T value) { keyframes_.emplace_back(std::move(value)); }
+    KeyframeGroup(T value, std::optional<std::string> unsupportedAfterEffectsExpression)
         : expression_(std::move(unsupportedAfterEffectsExpression)) {
         keyframes_.emplace_back(std::move(value));
     }

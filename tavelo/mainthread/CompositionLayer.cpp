@@ -7,24 +7,8 @@
 #include "tavelo/model/LayerStyle.hpp"
 
 #include <cmath>
-#include <typeinfo>
 
 namespace tavelo {
-
-namespace {
-
-// The layer's one drop shadow: an effect wins over a style.
-const DropShadowModel* dropShadow(const LayerModel& model) {
-    for (const auto& effect : model.effects) {
-        if (effect && typeid(*effect) == typeid(DropShadowEffect)) return static_cast<const DropShadowEffect*>(effect.get());
-    }
-    for (const auto& style : model.styles) {
-        if (style && typeid(*style) == typeid(DropShadowStyle)) return static_cast<const DropShadowStyle*>(style.get());
-    }
-    return nullptr;
-}
-
-} // namespace
 
 CompositionLayer::CompositionLayer(const LayerModel& model, CGSize size)
     : transformNode_(std::make_shared<LayerTransformNode>(*model.transform)), matteType_(model.matte),

@@ -8,6 +8,7 @@
 #include "tavelo/model/TextLayerModel.hpp"
 
 #include <random>
+#include <typeinfo>
 
 namespace tavelo {
 
@@ -184,6 +185,20 @@ LayerModelList LayerModel::listFromDictionaries(const JSONObjectArray& dictionar
         if (auto layer = fromDictionary(dictionary)) layers.push_back(std::move(layer));
     }
     return layers;
+}
+
+const DropShadowModel* dropShadow(const LayerModel& model) {
+    for (const auto& entry : model.effects) {
+        if (!entry) continue;
+        const LayerEffect& effect = *entry;
+        if (typeid(effect) == typeid(DropShadowEffect)) return static_cast<const DropShadowEffect*>(&effect);
+    }
+    for (const auto& entry : model.styles) {
+        if (!entry) continue;
+        const LayerStyle& style = *entry;
+        if (typeid(style) == typeid(DropShadowStyle)) return static_cast<const DropShadowStyle*>(&style);
+    }
+    return nullptr;
 }
 
 } // namespace tavelo

@@ -155,6 +155,10 @@ protected:
     void decodeBase(JSONObject dictionary);
 };
 
+// The layer's one drop shadow, as both engines draw it: its first effect that is a drop shadow,
+// otherwise its first style that is one; null when it has neither.
+const DropShadowModel* dropShadow(const LayerModel& model);
+
 template <>
 struct ClassFamily<LayerType> {
     using Base = const LayerModel;

@@ -7,7 +7,6 @@
 #include "tavelo/coreanimation/layers/VisibilityAnimation.hpp"
 #include "tavelo/model/Transform.hpp"
 
-#include <typeinfo>
 
 namespace tavelo {
 
@@ -65,19 +64,8 @@ void BaseCompositionLayer::addOwnAnimations(const LayerAnimationContext& context
     }
     addVisibilityAnimation(*contentsLayer_, baseLayerModel_->inFrame, baseLayerModel_->outFrame, context);
 
-    for (const auto& entry : baseLayerModel_->effects) {
-        const LayerEffect* effect = entry.get();
-        if (effect && typeid(*effect) == typeid(DropShadowEffect)) {
-            addDropShadowAnimations(*contentsLayer_, static_cast<const DropShadowEffect&>(*effect), context);
-            return;
-        }
-    }
-    for (const auto& entry : baseLayerModel_->styles) {
-        const LayerStyle* style = entry.get();
-        if (style && typeid(*style) == typeid(DropShadowStyle)) {
-            addDropShadowAnimations(*contentsLayer_, static_cast<const DropShadowStyle&>(*style), context);
-            return;
-        }
+    if (const DropShadowModel* shadow = dropShadow(*baseLayerModel_)) {
+        addDropShadowAnimations(*contentsLayer_, *shadow, context);
     }
 }
 
