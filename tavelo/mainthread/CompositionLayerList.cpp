@@ -7,6 +7,7 @@
 #include "tavelo/model/PreCompLayerModel.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/SolidLayerModel.hpp"
+#include "tavelo/model/TextLayerModel.hpp"
 
 namespace tavelo {
 
@@ -31,6 +32,14 @@ std::shared_ptr<CompositionLayer> makeCompositionLayer(const LayerModel& model, 
         if (const auto found = assets.find(image->referenceID); found != assets.end()) {
             return std::make_shared<ImageCompositionLayer>(*image, CGSize{found->second->width, found->second->height});
         }
+    }
+    if (const auto* text = dynamic_cast<const TextLayerModel*>(&model)) {
+        std::vector<std::string> keys = build.keypathPrefix;
+        keys.push_back(model.name);
+        auto layer = std::make_shared<TextCompositionLayer>(*text, AnimationKeypath(std::move(keys)), build.textProvider,
+                                                            build.fontProvider);
+        build.textLayers.push_back(layer);
+        return layer;
     }
     return std::make_shared<NullCompositionLayer>(model);
 }

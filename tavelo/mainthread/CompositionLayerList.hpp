@@ -3,6 +3,7 @@
 #include "tavelo/mainthread/CompositionLayer.hpp"
 #include "tavelo/mainthread/ImageCompositionLayer.hpp"
 #include "tavelo/mainthread/LayerImageProvider.hpp"
+#include "tavelo/mainthread/TextCompositionLayer.hpp"
 #include "tavelo/model/Asset.hpp"
 #include "tavelo/model/LayerHierarchy.hpp"
 
@@ -19,6 +20,12 @@ struct CompositionLayerBuild {
     // The precomposition assets being built, so that an asset containing itself ends.
     PrecompositionPath& precompositionPath;
     CGFloat frameRate;
+    std::shared_ptr<AnimationKeypathTextProvider> textProvider;
+    std::shared_ptr<AnimationFontProvider> fontProvider;
+    // Every text layer of the tree, collected as it is built, so that new providers reach them.
+    std::vector<std::shared_ptr<TextCompositionLayer>>& textLayers;
+    // The names of the precomposition layers being built, outermost first.
+    std::vector<std::string> keypathPrefix;
 };
 
 // One composition layer per model, in document order, parented through their transform nodes

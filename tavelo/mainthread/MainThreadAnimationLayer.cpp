@@ -33,7 +33,8 @@ MainThreadAnimationLayer::MainThreadAnimationLayer(const std::shared_ptr<const T
     setMasksToBounds(maskAnimationToBounds);
     setBounds(CGRect(0, 0, animation->width, animation->height));
     PrecompositionPath path;
-    CompositionLayerBuild build{animation->assetLibrary, layerImageProvider_, path, animation->framerate};
+    CompositionLayerBuild build{animation->assetLibrary, layerImageProvider_, path, animation->framerate,
+                                textProvider_, fontProvider_, textLayers_, {}};
     const auto layers = makeCompositionLayers(animation->layers, build);
     auto paired = pairMattes(layers, bounds(), *this);
     animationLayers_ = std::move(paired.animationLayers);
@@ -84,6 +85,16 @@ std::vector<std::shared_ptr<CALayer>> MainThreadAnimationLayer::animationSublaye
 void MainThreadAnimationLayer::setImageProvider(std::shared_ptr<AnimationImageProvider> provider) {
     layerImageProvider_.setImageProvider(std::move(provider));
     layerImageProvider_.applyImages();
+}
+
+void MainThreadAnimationLayer::setTextProvider(std::shared_ptr<AnimationKeypathTextProvider> provider) {
+    textProvider_ = std::move(provider);
+    for (const auto& layer : textLayers_) layer->setTextProvider(textProvider_);
+}
+
+void MainThreadAnimationLayer::setFontProvider(std::shared_ptr<AnimationFontProvider> provider) {
+    fontProvider_ = std::move(provider);
+    for (const auto& layer : textLayers_) layer->setFontProvider(fontProvider_);
 }
 
 void MainThreadAnimationLayer::forceDisplayUpdate() {

@@ -4,6 +4,7 @@
 #include "tavelo/coreanimation/layers/RootAnimationLayer.hpp"
 #include "tavelo/mainthread/CompositionLayer.hpp"
 #include "tavelo/mainthread/LayerImageProvider.hpp"
+#include "tavelo/mainthread/TextCompositionLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include <memory>
@@ -52,11 +53,10 @@ public:
     std::shared_ptr<AnimationImageProvider> imageProvider() const override { return layerImageProvider_.imageProvider(); }
     void setImageProvider(std::shared_ptr<AnimationImageProvider> provider) override;
     std::shared_ptr<AnimationKeypathTextProvider> textProvider() const override { return textProvider_; }
-    void setTextProvider(std::shared_ptr<AnimationKeypathTextProvider> provider) override {
-        textProvider_ = std::move(provider);
-    }
+    // The text layers read the new provider at their next change.
+    void setTextProvider(std::shared_ptr<AnimationKeypathTextProvider> provider) override;
     std::shared_ptr<AnimationFontProvider> fontProvider() const override { return fontProvider_; }
-    void setFontProvider(std::shared_ptr<AnimationFontProvider> provider) override { fontProvider_ = std::move(provider); }
+    void setFontProvider(std::shared_ptr<AnimationFontProvider> provider) override;
     std::optional<std::string> playbackAnimationKey() const override { return std::nullopt; }
     std::optional<bool> isAnimationPlaying() const override { return std::nullopt; }
     void reloadImages() override { layerImageProvider_.applyImages(); }
@@ -83,6 +83,7 @@ private:
     std::vector<std::shared_ptr<CompositionLayer>> animationLayers_;
     CGFloat renderScale_ = 1;
     LayerImageProvider layerImageProvider_;
+    std::vector<std::shared_ptr<TextCompositionLayer>> textLayers_;
     std::shared_ptr<AnimationKeypathTextProvider> textProvider_;
     std::shared_ptr<AnimationFontProvider> fontProvider_;
     std::shared_ptr<TaveloLogger> logger_;

@@ -7,7 +7,9 @@ std::shared_ptr<PreCompositionLayer> PreCompositionLayer::make(const PreCompLaye
     auto layer = std::make_shared<PreCompositionLayer>(model, build.frameRate);
     const auto scope = build.precompositionPath.enter(model.referenceID);
     if (!scope) return layer;
+    build.keypathPrefix.push_back(model.name);
     const auto children = makeCompositionLayers(asset.layers, build);
+    build.keypathPrefix.pop_back();
     auto paired = pairMattes(children, layer->bounds(), *layer->contentsLayer());
     layer->animationLayers_ = std::move(paired.animationLayers);
     layer->appendChildKeypaths(Children(children.begin(), children.end()));
