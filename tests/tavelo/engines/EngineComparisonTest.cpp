@@ -52,9 +52,11 @@ const std::map<std::string, std::set<std::string>> kCoreAnimationIssues = {
 
 // Documents whose frames are not compared, and why.
 const std::map<std::string, std::string> kNotCompared = {
-    // Its one layer animates its text and has animators, both beyond the Core Animation engine.
+    // Its one layer animates its text and has animators, both beyond the Core Animation engine;
+    // the main-thread engine builds no text layers yet.
     {"text", "text animators and text keyframes: not supported by the Core Animation engine"},
-    // The main-thread engine draws no repeaters: the Core Animation engine draws four copies.
+    // The main-thread engine draws no repeaters: the Core Animation engine draws four copies
+    // (and the repeated dot once more, above them).
     {"shapes-repeater", "repeaters: drawn by the Core Animation engine only"},
     // The Core Animation engine reads no trim type: its individually trimmed paths are trimmed
     // together.
@@ -62,12 +64,13 @@ const std::map<std::string, std::string> kNotCompared = {
     // Its drop shadow leaves out all but the opacity, and the engines' defaults differ (the Core
     // Animation engine's shadow shows, offset down and right).
     {"decoder-differences", "drop shadow defaults: each engine has its own"},
-    // Gradient fills and the gradient stroke differ along their edges (about 1.6% of pixels beyond
-    // the tolerance, means within it): the Core Animation engine's gradient layers are masked by
-    // their path at an edge the main-thread engine does not share. Not yet traced.
-    {"gradients", "gradient edges differ; cause not yet traced"},
-    // Every line of text is placed and sized differently by the two engines. Not yet traced.
-    {"text-layers", "text layout differs; cause not yet traced"},
+    // Gradient fills and the gradient stroke differ along their edges only (about 1.6% of pixels
+    // beyond the tolerance, the means within it): the main-thread engine's gradient bitmap ends at
+    // its path's box, exactly where its mask's antialiased edge is, and the resampled bitmap edge
+    // thins that edge further.
+    {"gradients", "the main-thread engine's gradient edges are thinner"},
+    // The main-thread engine builds no text layers yet: it draws none of these lines.
+    {"text-layers", "text layers: not yet built by the main-thread engine"},
 };
 
 std::vector<std::string> fixtureNames() {
@@ -155,6 +158,45 @@ TEST_P(EngineComparison, EnginesDrawTheSameFrames) {
     for (const auto& issue : coreAnimation.issues()) issues.insert(issue.description());
     const auto listed = kCoreAnimationIssues.find(name);
     EXPECT_EQ(issues, listed == kCoreAnimationIssues.end() ? std::set<std::string>() : listed->second) << name;
+}
+
+// The differences the engines are meant to have, each pinned by one pixel of its document drawn
+// by each engine as above (premultiplied RGBA).
+struct IntendedDifference {
+    const char* fixture;
+    int frame;
+    std::size_t x, y;
+    std::array<int, 4> coreAnimation, mainThread;
+};
+
+const IntendedDifference kIntendedDifferences[] = {
+    // The second copy of the repeated dot: only the Core Animation engine repeats.
+    {"shapes-repeater", 5, 88, 128, {0, 0, 128, 128}, {0, 0, 0, 0}},
+    // The lower pair's trim is "individually": the main-thread engine trims each circle, the
+    // Core Animation engine trims the pair as one path.
+    {"shapes-trims", 5, 36, 100, {0, 0, 0, 0}, {0, 0, 255, 255}},
+    {"shapes-trims", 5, 120, 164, {0, 0, 255, 255}, {0, 0, 0, 0}},
+    // A drop shadow with only an opacity: the Core Animation layer's default offset, radius and
+    // colour show it; the main-thread engine draws no shadow without a colour.
+    {"decoder-differences", 5, 139, 174, {0, 0, 0, 47}, {0, 0, 0, 0}},
+};
+
+TEST(EngineComparison, IntendedDifferencesStay) {
+    const auto images = std::make_shared<FilepathImageProvider>(kFixtures.string());
+    for (const IntendedDifference& difference : kIntendedDifferences) {
+        const auto animation = load(difference.fixture);
+        for (const Engine engine : {Engine::coreAnimation, Engine::mainThread}) {
+            EnginePlayer player(engine, animation, images, kSide);
+            const CGImageRef image = player.show(difference.frame).image();
+            const auto pixel = image->pixel(difference.x, difference.y);
+            const auto& expected = engine == Engine::coreAnimation ? difference.coreAnimation : difference.mainThread;
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_NEAR(pixel[i], expected[i], kPixelTolerance + 1)
+                    << difference.fixture << " drawn by " << engineName(engine) << " at (" << difference.x << ", "
+                    << difference.y << "), channel " << i;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineComparison, ::testing::ValuesIn(fixtureNames()),
