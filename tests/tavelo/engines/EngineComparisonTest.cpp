@@ -53,7 +53,7 @@ const std::map<std::string, std::set<std::string>> kCoreAnimationIssues = {
 // Documents whose frames are not compared, and why.
 const std::map<std::string, std::string> kNotCompared = {
     // Its one layer animates its text and has animators, both beyond the Core Animation engine;
-    // the main-thread engine builds no text layers yet.
+    // the main-thread engine builds no text animators yet.
     {"text", "text animators and text keyframes: not supported by the Core Animation engine"},
     // The main-thread engine draws no repeaters: the Core Animation engine draws four copies
     // (and the repeated dot once more, above them).
@@ -69,8 +69,9 @@ const std::map<std::string, std::string> kNotCompared = {
     // its path's box, exactly where its mask's antialiased edge is, and the resampled bitmap edge
     // thins that edge further.
     {"gradients", "the main-thread engine's gradient edges are thinner"},
-    // The main-thread engine builds no text layers yet: it draws none of these lines.
-    {"text-layers", "text layers: not yet built by the main-thread engine"},
+    // Both engines draw these lines alike to the eye, but the glyph edges differ (about 3.6% of
+    // pixels beyond the tolerance, the means within it): not traced yet.
+    {"text-layers", "text layers: the glyph edges differ between the engines"},
 };
 
 std::vector<std::string> fixtureNames() {
