@@ -6,8 +6,8 @@
 #include "platform/quartzcore/CALayer.hpp"
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "SecondsOf.hpp"
 
-#include <chrono>
 #include <numbers>
 #include <span>
 #include <string>
@@ -100,21 +100,14 @@ std::size_t build(const std::shared_ptr<const TaveloAnimation>& animation) {
     return added;
 }
 
-// The mean of 20 runs, after one to warm up.
-double secondsOf(auto&& work) {
-    work();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
-}
 
 void BM_BuildAnimations(benchmark::State& state) {
     const std::string text = generatedDocument(static_cast<std::size_t>(state.range(0)));
     const auto animation = decode(text);
-    const double decodeSeconds = secondsOf([&] { benchmark::DoNotOptimize(decode(text)); });
+    const double decodeSeconds = bench::secondsOf([&] { benchmark::DoNotOptimize(decode(text)); });
     std::size_t animations = 0;
     for (auto _ : state) animations = build(animation);
-    const double buildSeconds = secondsOf([&] { benchmark::DoNotOptimize(build(animation)); });
+    const double buildSeconds = bench::secondsOf([&] { benchmark::DoNotOptimize(build(animation)); });
     state.counters["properties"] = static_cast<double>(animations);
     state.counters["vs_decode"] = buildSeconds / decodeSeconds;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * animations));

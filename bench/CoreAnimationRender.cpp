@@ -11,8 +11,8 @@
 #include "platform/quartzcore/Screen.hpp"
 #include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "SecondsOf.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -86,13 +86,6 @@ void drawFloor(CGContext& context, std::size_t count, double frame, const CGColo
     }
 }
 
-// The mean of 20 runs, after one to warm up.
-double secondsOf(auto&& work) {
-    work();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
-}
 
 void BM_RenderFrame(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -113,8 +106,8 @@ void BM_RenderFrame(benchmark::State& state) {
         screen->render(*root, now);
     };
     for (auto _ : state) renderFrame();
-    const double frameSeconds = secondsOf(renderFrame);
-    const double floorSeconds = secondsOf([&] {
+    const double frameSeconds = bench::secondsOf(renderFrame);
+    const double floorSeconds = bench::secondsOf([&] {
         frame = (frame + 7) % static_cast<std::size_t>(kFrames);
         drawFloor(floorScreen->context(), count, static_cast<double>(frame), space);
     });

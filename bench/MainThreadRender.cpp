@@ -11,8 +11,8 @@
 #include "platform/quartzcore/Screen.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "SecondsOf.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -84,13 +84,6 @@ void drawFloor(CGContext& context, std::size_t count, double frame, const CGColo
     }
 }
 
-// The mean of 20 runs, after one to warm up.
-double secondsOf(auto&& work) {
-    work();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
-}
 
 void displayAll(CALayer& layer) {
     layer.displayIfNeeded();
@@ -121,16 +114,16 @@ void BM_MainThreadFrame(benchmark::State& state) {
         screen->render(*root, 0);
     };
     for (auto _ : state) renderFrame();
-    const double frameSeconds = secondsOf(renderFrame);
-    const double floorSeconds = secondsOf([&] {
+    const double frameSeconds = bench::secondsOf(renderFrame);
+    const double floorSeconds = bench::secondsOf([&] {
         frame = (frame + 7) % static_cast<std::size_t>(kFrames);
         drawFloor(floorScreen->context(), count, static_cast<double>(frame), space);
     });
-    const double changedSeconds = secondsOf([&] {
+    const double changedSeconds = bench::secondsOf([&] {
         frame = (frame + 7) % static_cast<std::size_t>(kFrames);
         show(*root, static_cast<CGFloat>(frame));
     });
-    const double unchangedSeconds = secondsOf([&] { show(*root, static_cast<CGFloat>(frame)); });
+    const double unchangedSeconds = bench::secondsOf([&] { show(*root, static_cast<CGFloat>(frame)); });
     state.counters["vs_cairo"] = frameSeconds / floorSeconds;
     state.counters["unchanged_vs_changed"] = unchangedSeconds / changedSeconds;
     state.counters["unchanged_vs_frame"] = unchangedSeconds / frameSeconds;
