@@ -37,19 +37,19 @@ Data makeZip(const std::vector<ZipEntrySpec>& entries) {
     int code = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) throw std::runtime_error("zip_open failed");
-    for (const ZipEntrySpec& spec : entries) {
+    for (const ZipEntrySpec& item : entries) {
         zip_int64_t index;
-        if (spec.name.ends_with('/')) {
-            index = zip_dir_add(zip, spec.name.c_str(), ZIP_FL_ENC_UTF_8);
+        if (item.name.ends_with('/')) {
+            index = zip_dir_add(zip, item.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t* source = zip_source_buffer(zip, spec.contents.data(), spec.contents.size(), 0);
-            index = zip_file_add(zip, spec.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            zip_source_t* source = zip_source_buffer(zip, item.contents.data(), item.contents.size(), 0);
+            index = zip_file_add(zip, item.name.c_str(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0) zip_source_free(source);
         }
-        if (index < 0) throw std::runtime_error("cannot add " + spec.name + ": " + zip_strerror(zip));
+        if (index < 0) throw std::runtime_error("cannot add " + item.name + ": " + zip_strerror(zip));
         const auto entry = static_cast<zip_uint64_t>(index);
-        zip_set_file_compression(zip, entry, spec.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
-        if (spec.unixMode) zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX, *spec.unixMode << 16);
+        zip_set_file_compression(zip, entry, item.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        if (item.unixMode) zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX, *item.unixMode << 16);
     }
     if (zip_close(zip) != 0) throw std::runtime_error(std::string("zip_close failed: ") + zip_strerror(zip));
     std::ifstream file(path, std::ios::binary);
