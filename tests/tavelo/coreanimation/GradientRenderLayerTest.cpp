@@ -7,6 +7,7 @@
 #include "support/LogCapture.hpp"
 #include "tavelo/coreanimation/layers/BaseAnimationLayer.hpp"
 #include "tavelo/dynamic/GradientValueProvider.hpp"
+#include "support/TestNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -308,13 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                        g.start = constant(V3(20, 0, 0));
                        g.end = constant(V3(20, 40, 0));
                    }, true, 0}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
-        }
-        return name;
-    });
+    GoldenTestName());
 
 } // namespace
 } // namespace tavelo::test

@@ -1,6 +1,7 @@
 #include "RootTestSupport.hpp"
 
 #include "support/ImageCompare.hpp"
+#include "support/TestNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A layer parented to itself and two parented to each other are unparented; the layer
         // parented into that cycle keeps its parent, so it is drawn at A's place plus its own.
         GoldenCase{"parent-cycles-0", "parent-cycles.json", 0}),
-    [](const testing::TestParamInfo<GoldenCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
-        }
-        return name;
-    });
+    GoldenTestName());
 
 std::array<std::uint8_t, 4> pixelAt(const CGImage& image, std::size_t x, std::size_t y) {
     const auto p = image.pixel(x, y);

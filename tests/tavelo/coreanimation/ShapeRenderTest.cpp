@@ -1,6 +1,7 @@
 #include "RootTestSupport.hpp"
 
 #include "support/ImageCompare.hpp"
+#include "support/TestNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeGolden{"shapes-repeater-0", "shapes-repeater.json", 0},
         // A circle cut by a mask, stripes inside a circle matte, stripes outside an inverted one.
         ShapeGolden{"shapes-masks-0", "shapes-masks.json", 0}),
-    [](const testing::TestParamInfo<ShapeGolden>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
-        }
-        return name;
-    });
+    GoldenTestName());
 
 } // namespace
 } // namespace tavelo::test

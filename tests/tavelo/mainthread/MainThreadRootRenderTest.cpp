@@ -1,6 +1,7 @@
 #include "RootTestSupport.hpp"
 
 #include "support/ImageCompare.hpp"
+#include "support/TestNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"shapes-strokes-0", "shapes-strokes.json", 0},
                     GoldenCase{"shapes-masks-0", "shapes-masks.json", 0},
                     GoldenCase{"shapes-rounded-0", "shapes-rounded.json", 0, 2}),
-    [](const testing::TestParamInfo<GoldenCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
-        }
-        return name;
-    });
+    GoldenTestName());
 
 } // namespace
 } // namespace tavelo::test
