@@ -1,8 +1,11 @@
 // Both engines must draw a document the same way. Every document in fixtures/ is played by each,
-// every kFrameStep-th frame at kSide x kSide points, and the two frames compared.
+// every kFrameStep-th frame at kSide x kSide points, and the two frames compared, without the
+// features the engines are meant to draw differently (kStrips).
 #include "support/EnginePlayer.hpp"
 #include "support/ImageCompare.hpp"
 
+#include "platform/foundation/Encoder.hpp"
+#include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavelo::test {
@@ -33,37 +37,50 @@ constexpr double kMaxLargeShare = 0.01;
 
 const std::filesystem::path kFixtures = std::filesystem::path(TAVELO_SOURCE_DIR) / "fixtures";
 
-// The Core Animation engine's compatibility issues, by document (each reported once): what it
-// says it cannot express. Such a document is compared only where that engine supports it, see
-// kNotCompared.
-const std::map<std::string, std::set<std::string>> kCoreAnimationIssues = {
-    // Its polygon and star have no rounded corners and its trims are on strokes only, so the
-    // unsupported features draw nothing different: compared in full.
-    {"shapes",
-     {"[Every shape.Paths.Polygon] Rounded corners support is currently not implemented for polygon items",
-      "[Every shape.Paths.Star] Rounded corners support is currently not implemented for polygon items",
-      "[Every shape.Paths.Trim] The Core Animation rendering engine doesn't currently support applying trims to "
-      "filled shapes (only stroked shapes)."}},
-    {"text",
-     {"[Greeting] The Core Animation rendering engine currently doesn't support text animators.",
-      "[Greeting] The Core Animation rendering engine does not support animating multiple keyframes for text layer "
-      "text values, due to limitations of Core Animation."}},
+// The Core Animation engine's compatibility issues, by document as written (each reported once):
+// what it says it cannot express. A document is compared only where that engine supports it:
+// with the features of kStrips left out (`stripped`), or where the unsupported feature draws
+// nothing different.
+struct ExpectedIssue {
+    const char* description;
+    bool stripped;
 };
+
+const std::map<std::string, std::vector<ExpectedIssue>> kCoreAnimationIssues = {
+    // Its polygon and star have no rounded corners and its trims are on strokes only, so the
+    // unsupported features draw nothing different.
+    {"shapes",
+     {{"[Every shape.Paths.Polygon] Rounded corners support is currently not implemented for polygon items", false},
+      {"[Every shape.Paths.Star] Rounded corners support is currently not implemented for polygon items", false},
+      {"[Every shape.Paths.Trim] The Core Animation rendering engine doesn't currently support applying trims to "
+       "filled shapes (only stroked shapes).",
+       false}}},
+    {"text",
+     {{"[Greeting] The Core Animation rendering engine currently doesn't support text animators.", true},
+      {"[Greeting] The Core Animation rendering engine does not support animating multiple keyframes for text layer "
+       "text values, due to limitations of Core Animation.",
+       true}}},
+};
+
+// The issues expected of a document, as written or with kStrips applied.
+std::set<std::string> expectedIssues(const std::string& name, bool stripped) {
+    std::set<std::string> issues;
+    const auto listed = kCoreAnimationIssues.find(name);
+    if (listed == kCoreAnimationIssues.end()) return issues;
+    for (const ExpectedIssue& issue : listed->second) {
+        if (!stripped || !issue.stripped) issues.insert(issue.description);
+    }
+    return issues;
+}
+
+std::set<std::string> issuesOf(const EnginePlayer& player) {
+    std::set<std::string> issues;
+    for (const auto& issue : player.issues()) issues.insert(issue.description());
+    return issues;
+}
 
 // Documents whose frames are not compared, and why.
 const std::map<std::string, std::string> kNotCompared = {
-    // Its one layer animates its text and has animators, both beyond the Core Animation engine;
-    // the main-thread engine builds no text animators yet.
-    {"text", "text animators and text keyframes: not supported by the Core Animation engine"},
-    // The main-thread engine draws no repeaters: the Core Animation engine draws four copies
-    // (and the repeated dot once more, above them).
-    {"shapes-repeater", "repeaters: drawn by the Core Animation engine only"},
-    // The Core Animation engine reads no trim type: its individually trimmed paths are trimmed
-    // together.
-    {"shapes-trims", "the trim type: read by the main-thread engine only"},
-    // Its drop shadow leaves out all but the opacity, and the engines' defaults differ (the Core
-    // Animation engine's shadow shows, offset down and right).
-    {"decoder-differences", "drop shadow defaults: each engine has its own"},
     // Gradient fills and the gradient stroke differ along their edges only (about 1.6% of pixels
     // beyond the tolerance, the means within it): the main-thread engine's gradient bitmap ends at
     // its path's box, exactly where its mask's antialiased edge is, and the resampled bitmap edge
@@ -115,12 +132,155 @@ FrameDifference difference(const CGImage& a, const CGImage& b) {
     return result;
 }
 
-std::shared_ptr<const TaveloAnimation> load(const std::string& name) {
+std::string readFixture(const std::string& name) {
     std::ifstream file(kFixtures / (name + ".json"), std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(file), {});
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::shared_ptr<const TaveloAnimation> decode(const std::string& text) {
     return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                                  DecodingStrategy::dictionaryBased);
 }
+
+std::shared_ptr<const TaveloAnimation> load(const std::string& name) { return decode(readFixture(name)); }
+
+// Where a value of a document sits: its key in the object holding it (empty in an array), its
+// index in the array holding it, and the place of that holder (none at the top).
+struct Place {
+    const Place* up;
+    std::string_view key;
+    std::size_t index;
+    JSONValue value;
+};
+
+// The features the engines are meant to draw differently, each taken out of a document before
+// its frames are compared, so that everything else in it still is: values left out
+// (`leavesOut`), or members of an object written over (`settles`) with what both engines draw.
+struct Strip {
+    const char* feature;
+    bool (*leavesOut)(const Place&);
+    void (*settles)(const Place&, KeyedEncodingContainer&);
+};
+
+bool isShapeItem(const Place& place, std::string_view type) { return place.value["ty"].stringValue() == type; }
+
+// The main-thread engine draws no repeaters: only the Core Animation engine repeats.
+bool repeater(const Place& place) { return place.up && place.up->value.isArray() && isShapeItem(place, "rp"); }
+
+// The Core Animation engine reads no trim type and trims every path of a group by itself, as
+// the main-thread engine does only for simultaneous trims; a trim without a type is trimmed
+// individually.
+void simultaneousTrim(const Place& place, KeyedEncodingContainer& container) {
+    if (isShapeItem(place, "tm")) container.encode("m", 1);
+}
+
+// A drop-shadow effect that leaves out its colour, softness, direction or distance: each engine
+// has its own defaults for those (the Core Animation layer's shadow shows, offset down; the
+// main-thread engine draws none without a colour).
+bool incompleteShadow(const Place& place) {
+    if (!place.up || place.up->key != "ef" || place.value["ty"].integralValue<int>() != 25) return false;
+    for (const std::string_view name : {"Shadow Color", "Softness", "Direction", "Distance"}) {
+        const JSONArray values = place.value["ef"].elements();
+        if (std::none_of(values.begin(), values.end(),
+                         [&](JSONValue value) { return value["nm"].stringValue() == name && value["v"]; }))
+            return true;
+    }
+    return false;
+}
+
+// A luma track matte ("tt" 3) reads as an unknown matte type: the Core Animation engine builds
+// its matte neither as a matte nor as a layer, the main-thread engine draws that matte as a layer.
+bool lumaMatte(const Place& place) {
+    return place.key == "tt" && place.value.integralValue<int>() == 3 && place.up && place.up->value["ty"].isNumber();
+}
+
+// The text data of a text layer: the object under "t" that holds the text keyframes.
+bool isTextData(const Place* place) { return place && place->key == "t" && place->value["d"].isObject(); }
+
+// Text animators: the Core Animation engine reports them and does not build them.
+bool textAnimator(const Place& place) { return place.up && place.up->key == "a" && isTextData(place.up->up); }
+
+// Text keyframes after the first: the Core Animation engine shows the first one throughout.
+bool laterTextKeyframe(const Place& place) {
+    const Place* keyframes = place.up;
+    return place.index > 0 && keyframes && keyframes->key == "k" && keyframes->up && keyframes->up->key == "d" &&
+           isTextData(keyframes->up->up);
+}
+
+const Strip kStrips[] = {
+    {"repeaters", repeater, nullptr},
+    {"the trim type", nullptr, simultaneousTrim},
+    {"incomplete drop shadows", incompleteShadow, nullptr},
+    {"luma mattes", lumaMatte, nullptr},
+    {"text animators", textAnimator, nullptr},
+    {"text keyframes after the first", laterTextKeyframe, nullptr},
+};
+
+bool leftOut(const Place& place, std::span<const Strip> strips) {
+    return std::any_of(strips.begin(), strips.end(), [&](const Strip& s) { return s.leavesOut && s.leavesOut(place); });
+}
+
+void write(const Place& place, std::span<const Strip> strips, Encoder& encoder) {
+    const JSONValue value = place.value;
+    switch (value.kind()) {
+    case JSONKind::null: encoder.encodeNil(); break;
+    case JSONKind::boolean: encoder.encodeBool(*value.boolValue()); break;
+    case JSONKind::int64: encoder.encodeInt64(*value.int64Value()); break;
+    case JSONKind::uint64: encoder.encodeUInt64(*value.uint64Value()); break;
+    case JSONKind::double_: encoder.encodeDouble(*value.doubleValue()); break;
+    case JSONKind::string: encoder.encodeString(*value.stringValue()); break;
+    case JSONKind::array: {
+        UnkeyedEncodingContainer container = encoder.unkeyedContainer();
+        std::size_t index = 0;
+        for (const JSONValue element : value.elements()) {
+            const Place child{&place, {}, index++, element};
+            if (leftOut(child, strips)) continue;
+            Encoder elementEncoder = container.superEncoder();
+            write(child, strips, elementEncoder);
+        }
+        break;
+    }
+    case JSONKind::object: {
+        KeyedEncodingContainer container = encoder.container();
+        for (const auto& [key, member] : value.members()) {
+            const Place child{&place, key, 0, member};
+            if (leftOut(child, strips)) continue;
+            Encoder memberEncoder = container.superEncoder(key);
+            write(child, strips, memberEncoder);
+        }
+        for (const Strip& strip : strips) {
+            if (strip.settles) strip.settles(place, container);
+        }
+        break;
+    }
+    }
+}
+
+struct StrippedDocument {
+    JSONValue root;
+    std::span<const Strip> strips;
+};
+
+} // namespace
+} // namespace tavelo::test
+
+template <>
+struct tavelo::Encodable<tavelo::test::StrippedDocument> {
+    static void encode(const tavelo::test::StrippedDocument& document, Encoder& encoder) {
+        tavelo::test::write(tavelo::test::Place{nullptr, {}, 0, document.root}, document.strips, encoder);
+    }
+};
+
+namespace tavelo::test {
+namespace {
+
+std::string stripped(const std::string& name, std::span<const Strip> strips) {
+    const JSONDocument document = JSONDocument::parse(readFixture(name));
+    return JSONEncoder::encode(StrippedDocument{document.root(), strips});
+}
+
+// The document as compared: without the features of kStrips.
+std::shared_ptr<const TaveloAnimation> loadStripped(const std::string& name) { return decode(stripped(name, kStrips)); }
 
 // Where a failing frame's images go: outside the source tree, kept for a look.
 std::filesystem::path failureFolder(const std::string& name, int frame) {
@@ -131,7 +291,7 @@ class EngineComparison : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EngineComparison, EnginesDrawTheSameFrames) {
     const std::string& name = GetParam();
-    const auto animation = load(name);
+    const auto animation = loadStripped(name);
     const auto images = std::make_shared<FilepathImageProvider>(kFixtures.string());
     EnginePlayer coreAnimation(Engine::coreAnimation, animation, images, kSide);
     EnginePlayer mainThread(Engine::mainThread, animation, images, kSide);
@@ -154,11 +314,11 @@ TEST_P(EngineComparison, EnginesDrawTheSameFrames) {
                       << d.mean[2] << ", " << d.mean[3] << ")/255, " << d.largeShare * 100
                       << "% of pixels differ by more than " << kLargeDifference << "; frames in " << folder.string();
     }
+    EXPECT_EQ(issuesOf(coreAnimation), expectedIssues(name, true)) << name << " as compared";
 
-    std::set<std::string> issues;
-    for (const auto& issue : coreAnimation.issues()) issues.insert(issue.description());
-    const auto listed = kCoreAnimationIssues.find(name);
-    EXPECT_EQ(issues, listed == kCoreAnimationIssues.end() ? std::set<std::string>() : listed->second) << name;
+    EnginePlayer asWritten(Engine::coreAnimation, load(name), images, kSide);
+    asWritten.show(first);
+    EXPECT_EQ(issuesOf(asWritten), expectedIssues(name, false)) << name << " as written";
 }
 
 // The differences the engines are meant to have, each pinned by one pixel of its document drawn
@@ -173,13 +333,16 @@ struct IntendedDifference {
 const IntendedDifference kIntendedDifferences[] = {
     // The second copy of the repeated dot: only the Core Animation engine repeats.
     {"shapes-repeater", 5, 88, 128, {0, 0, 128, 128}, {0, 0, 0, 0}},
-    // The lower pair's trim is "individually": the main-thread engine trims each circle, the
-    // Core Animation engine trims the pair as one path.
+    // The lower pair's trim is "individually": the main-thread engine trims the pair as one path,
+    // the Core Animation engine each circle by itself (their lower halves).
     {"shapes-trims", 5, 36, 100, {0, 0, 0, 0}, {0, 0, 255, 255}},
     {"shapes-trims", 5, 120, 164, {0, 0, 255, 255}, {0, 0, 0, 0}},
     // A drop shadow with only an opacity: the Core Animation layer's default offset, radius and
     // colour show it; the main-thread engine draws no shadow without a colour.
     {"decoder-differences", 5, 139, 174, {0, 0, 0, 47}, {0, 0, 0, 0}},
+    // Over the luma matte's bright spot: the main-thread engine draws the spot, the Core Animation
+    // engine only the (unmatted) layer below it.
+    {"mattes-luma", 5, 85, 107, {192, 48, 0, 255}, {230, 230, 230, 255}},
 };
 
 TEST(EngineComparison, IntendedDifferencesStay) {
@@ -198,6 +361,26 @@ TEST(EngineComparison, IntendedDifferencesStay) {
             }
         }
     }
+}
+
+// Each feature left out before comparing is left out of exactly the documents that have it.
+TEST(EngineComparison, StripsLeaveOutTheirFeatureOnly) {
+    const std::map<std::string, std::set<std::string>> expected = {
+        {"repeaters", {"shapes", "shapes-repeater"}},
+        {"the trim type", {"shapes-trims"}},
+        {"incomplete drop shadows", {"decoder-differences"}},
+        {"luma mattes", {"mattes-luma"}},
+        {"text animators", {"text"}},
+        {"text keyframes after the first", {"text"}},
+    };
+    std::map<std::string, std::set<std::string>> found;
+    for (const std::string& name : fixtureNames()) {
+        const std::string whole = stripped(name, {});
+        for (const Strip& strip : kStrips) {
+            if (stripped(name, std::span(&strip, 1)) != whole) found[strip.feature].insert(name);
+        }
+    }
+    EXPECT_EQ(found, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineComparison, ::testing::ValuesIn(fixtureNames()),
