@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
+#include "platform/foundation/JSONValueEncoding.hpp"
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ const std::filesystem::path kFixtures = std::filesystem::path(TAVELO_SOURCE_DIR)
 
 // The Core Animation engine's compatibility issues, by document as written (each reported once):
 // what it says it cannot express. A document is compared only where that engine supports it:
-// with the features of kStrips left out (`stripped`), or where the unsupported feature draws
-// nothing different.
+// an issue whose feature is one of kStrips (`stripped`) is gone from the document as compared;
+// the others name features that draw nothing different.
 struct ExpectedIssue {
     const char* description;
     bool stripped;
@@ -220,16 +221,10 @@ bool leftOut(const Place& place, std::span<const Strip> strips) {
     return std::any_of(strips.begin(), strips.end(), [&](const Strip& s) { return s.leavesOut && s.leavesOut(place); });
 }
 
+// Writes the value at `place` as Encodable<JSONValue> does, without what the strips leave out.
 void write(const Place& place, std::span<const Strip> strips, Encoder& encoder) {
     const JSONValue value = place.value;
-    switch (value.kind()) {
-    case JSONKind::null: encoder.encodeNil(); break;
-    case JSONKind::boolean: encoder.encodeBool(*value.boolValue()); break;
-    case JSONKind::int64: encoder.encodeInt64(*value.int64Value()); break;
-    case JSONKind::uint64: encoder.encodeUInt64(*value.uint64Value()); break;
-    case JSONKind::double_: encoder.encodeDouble(*value.doubleValue()); break;
-    case JSONKind::string: encoder.encodeString(*value.stringValue()); break;
-    case JSONKind::array: {
+    if (value.isArray()) {
         UnkeyedEncodingContainer container = encoder.unkeyedContainer();
         std::size_t index = 0;
         for (const JSONValue element : value.elements()) {
@@ -238,21 +233,20 @@ void write(const Place& place, std::span<const Strip> strips, Encoder& encoder) 
             Encoder elementEncoder = container.superEncoder();
             write(child, strips, elementEncoder);
         }
-        break;
-    }
-    case JSONKind::object: {
+    } else if (value.isObject()) {
         KeyedEncodingContainer container = encoder.container();
+        std::set<std::string_view> written;
         for (const auto& [key, member] : value.members()) {
             const Place child{&place, key, 0, member};
-            if (leftOut(child, strips)) continue;
+            if (!written.insert(key).second || leftOut(child, strips)) continue;
             Encoder memberEncoder = container.superEncoder(key);
             write(child, strips, memberEncoder);
         }
         for (const Strip& strip : strips) {
             if (strip.settles) strip.settles(place, container);
         }
-        break;
-    }
+    } else {
+        encoder.encode(value);
     }
 }
 
