@@ -334,8 +334,8 @@ const IntendedDifference kIntendedDifferences[] = {
     // A drop shadow with only an opacity: the Core Animation layer's default offset, radius and
     // colour show it; the main-thread engine draws no shadow without a colour.
     {"decoder-differences", 5, 139, 174, {0, 0, 0, 47}, {0, 0, 0, 0}},
-    // Over the luma matte's bright spot: the main-thread engine draws the spot, the Core Animation
-    // engine only the (unmatted) layer below it.
+    // Over the luma matte's bright spot: the main-thread engine draws the spot as a layer, the
+    // Core Animation engine no spot, only the matted layer, unmatted.
     {"mattes-luma", 5, 85, 107, {192, 48, 0, 255}, {230, 230, 230, 255}},
 };
 
