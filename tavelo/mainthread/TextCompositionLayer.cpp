@@ -4,6 +4,9 @@
 #include "tavelo/coreanimation/layers/TextLayer.hpp"
 #include "tavelo/dynamic/TextLookup.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tavelo {
@@ -18,11 +21,33 @@ KeyframeGroup<TaveloColor> colourKeyframes(const KeyframeGroup<TextDocument>& te
     return KeyframeGroup<TaveloColor>(std::move(keyframes));
 }
 
-// The provider's colour once one replaced the document's, else the document's own (none when
-// it has none).
-CGColorRef colourOf(const NodeProperty<TaveloColor>& node, const std::optional<TaveloColor>& documentColour) {
+// The animators' colour when they give one; else the provider's colour once one replaced the
+// document's, else the document's own (none when it has none).
+CGColorRef colourOf(CGColorRef animatorColour, const NodeProperty<TaveloColor>& node,
+                    const std::optional<TaveloColor>& documentColour) {
+    if (animatorColour) return animatorColour;
     if (node.valueProvider() != node.originalValueProvider()) return configuredCGColor(node.typedContainer().outputValue());
     return documentColour ? configuredCGColor(*documentColour) : nullptr;
+}
+
+// A bound of the selected range as a whole number, toward zero and clamped to the range of int;
+// none when it is not a finite number.
+std::optional<int> wholeNumber(const std::optional<CGFloat>& value) {
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    constexpr CGFloat lowest = std::numeric_limits<int>::min();
+    constexpr CGFloat highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(*value), lowest, highest));
+}
+
+// The chain of the model's animators in document order; its last node.
+std::shared_ptr<TextAnimatorNode> animatorChain(const TextLayerModel& model) {
+    std::shared_ptr<TextAnimatorNode> node;
+    for (const auto& animator : model.animators) {
+        auto output = std::make_shared<TextOutputNode>(node ? node->textOutputNode() : nullptr);
+        node = std::make_shared<TextAnimatorNode>(std::move(output),
+                                                  std::make_shared<TextAnimatorNodeProperties>(*animator), node);
+    }
+    return node;
 }
 
 const KeyframeGroup<TextDocument>& textKeyframes(const TextLayerModel& model) {
@@ -35,7 +60,7 @@ const KeyframeGroup<TextDocument>& textKeyframes(const TextLayerModel& model) {
 TextCompositionLayer::TextCompositionLayer(const TextLayerModel& model, AnimationKeypath keypath,
                                            std::shared_ptr<AnimationKeypathTextProvider> textProvider,
                                            std::shared_ptr<AnimationFontProvider> fontProvider)
-    : CompositionLayer(model, CGSize{0, 0}),
+    : CompositionLayer(model, CGSize{0, 0}), rootNode_(animatorChain(model)),
       fillColorNode_(makeNodeProperty(colourKeyframes(textKeyframes(model), &TextDocument::fillColorData, TaveloColor(0, 0, 0, 1)))),
       strokeColorNode_(makeNodeProperty(colourKeyframes(textKeyframes(model), &TextDocument::strokeColorData, TaveloColor(0, 0, 0, 0)))),
       textProvider_(std::move(textProvider)), fontProvider_(std::move(fontProvider)),
@@ -46,15 +71,21 @@ TextCompositionLayer::TextCompositionLayer(const TextLayerModel& model, Animatio
     contentsLayer()->addSublayer(textLayer_);
     textLayer_->setMasksToBounds(false);
     textLayer_->setGeometryFlipped(true);
+    if (rootNode_) appendChildKeypaths({rootNode_});
 }
 
-void TextCompositionLayer::renderContents(CGFloat frame, bool) {
+void TextCompositionLayer::renderContents(CGFloat frame, bool forced) {
     if (!textDocument_) return;
     textLayer_->setContentsScale(renderScale());
     const bool colourChanged = fillColorNode_->requiresUpdate(frame) || strokeColorNode_->requiresUpdate(frame);
     fillColorNode_->refreshValue(frame);
     strokeColorNode_->refreshValue(frame);
-    if (!textDocument_->hasUpdate(frame) && !colourChanged) return;
+    const bool documentChanged = textDocument_->hasUpdate(frame);
+    // The animators' walk runs at every frame, and alone passes the force flag on.
+    const bool animatorsChanged = rootNode_ && rootNode_->refreshContents(frame, forced);
+    if (!documentChanged && !animatorsChanged && !colourChanged) return;
+    const TextOutputNode* output = rootNode_ ? rootNode_->textOutputNode().get() : nullptr;
+    if (rootNode_) rootNode_->regenerateOutput(frame);
 
     const TextDocument document = textDocument_->value(frame);
     const std::string text =
@@ -63,30 +94,34 @@ void TextCompositionLayer::renderContents(CGFloat frame, bool) {
     textLayer_->setFont(fontProvider_ ? fontProvider_->fontFor(document.fontFamily, document.fontSize) : nullptr);
     textLayer_->setAlignment(textAlignment(document.justification));
     textLayer_->setLineHeight(document.lineHeight);
-    textLayer_->setTracking(static_cast<CGFloat>(document.tracking) * document.fontSize / 1000);
-    textLayer_->setStart(std::nullopt);
-    textLayer_->setEnd(std::nullopt);
-    textLayer_->setTextRangeUnit(std::nullopt);
-    textLayer_->setSelectedRangeOpacity(std::nullopt);
-    textLayer_->setFillColor(colourOf(*fillColorNode_, document.fillColorData));
+    const CGFloat tracking = output ? output->tracking() : static_cast<CGFloat>(document.tracking);
+    textLayer_->setTracking(tracking * document.fontSize / 1000);
+    textLayer_->setStart(output ? wholeNumber(output->start()) : std::nullopt);
+    textLayer_->setEnd(output ? wholeNumber(output->end()) : std::nullopt);
+    textLayer_->setTextRangeUnit(rootNode_ ? rootNode_->textAnimatorProperties().textRangeUnit : std::nullopt);
+    textLayer_->setSelectedRangeOpacity(output ? output->selectedRangeOpacity() : std::nullopt);
+    textLayer_->setFillColor(
+        colourOf(output ? output->fillColor() : nullptr, *fillColorNode_, document.fillColorData));
     if (document.textFrameSize) {
         textLayer_->setPreferredSize(CGSize{document.textFrameSize->x, document.textFrameSize->y});
     } else {
         textLayer_->setPreferredSize(std::nullopt);
     }
     textLayer_->setStrokeOnTop(document.strokeOverFill.value_or(false));
-    textLayer_->setStrokeWidth(document.strokeWidth.value_or(0));
-    textLayer_->setStrokeColor(colourOf(*strokeColorNode_, document.strokeColorData));
+    textLayer_->setStrokeWidth(output ? output->strokeWidth() : document.strokeWidth.value_or(0));
+    textLayer_->setStrokeColor(
+        colourOf(output ? output->strokeColor() : nullptr, *strokeColorNode_, document.strokeColorData));
 
     textLayer_->sizeToFitText();
     textLayer_->setBounds(textLayer_->drawingRect());
     textLayer_->setAnchorPoint(textLayer_->drawingAnchor());
     textLayer_->setNeedsLayout();
     textLayer_->setNeedsDisplay();
-    textLayer_->setOpacity(1);
+    textLayer_->setOpacity(output ? static_cast<float>(output->opacity()) : 1.0f);
     textLayer_->setTransform(CATransform3DIdentity);
     const auto& position = document.textFramePosition;
     textLayer_->setPosition(position ? CGPoint{position->x, position->y} : CGPoint{0, 0});
+    textLayer_->setTransform(output ? output->xform() : CATransform3DIdentity);
 }
 
 void TextCompositionLayer::applyRenderScale() {

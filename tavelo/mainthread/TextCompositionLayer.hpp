@@ -7,14 +7,18 @@
 #include "tavelo/dynamic/AnimationKeypathTextProvider.hpp"
 #include "tavelo/mainthread/CompositionLayer.hpp"
 #include "tavelo/mainthread/NodeProperty.hpp"
+#include "tavelo/mainthread/TextAnimatorNode.hpp"
 #include "tavelo/model/TextLayerModel.hpp"
 
 namespace tavelo {
 
 // A text layer: the text document at each frame, its text replaced by the text provider and its
 // font from the font provider, laid out and drawn by the shared text render layer. "Color" and
-// "Stroke Color" address the document's colours. The layout is redone only on frames where the
-// document or a colour changes.
+// "Stroke Color" address the document's colours. The text animators form a chain in document
+// order whose last node, a keypath child of the layer, gives what replaces the document's
+// colours, stroke width, tracking and transform, and the selected range; its own output alone is
+// rebuilt, so the last animator's values apply and the document's tracking is not used. The
+// layout is redone only on frames where the document, an animator or a colour changes.
 class TextCompositionLayer final : public CompositionLayer {
 public:
     // `keypath` is the layer's keypath from the top of the animation.
@@ -24,6 +28,8 @@ public:
 
     const std::shared_ptr<CoreTextRenderLayer>& textLayer() const noexcept { return textLayer_; }
     const AnimationKeypath& fullAnimationKeypath() const noexcept { return fullAnimationKeypath_; }
+    // The last animator's node, or none without animators.
+    const std::shared_ptr<TextAnimatorNode>& rootNode() const noexcept { return rootNode_; }
     // Read at the next frame that changes.
     void setTextProvider(std::shared_ptr<AnimationKeypathTextProvider> provider) { textProvider_ = std::move(provider); }
     void setFontProvider(std::shared_ptr<AnimationFontProvider> provider) { fontProvider_ = std::move(provider); }
@@ -37,6 +43,7 @@ protected:
     void applyRenderScale() override;
 
 private:
+    std::shared_ptr<TextAnimatorNode> rootNode_;
     std::shared_ptr<KeyframeInterpolator<TextDocument>> textDocument_;
     std::shared_ptr<NodeProperty<TaveloColor>> fillColorNode_;
     std::shared_ptr<NodeProperty<TaveloColor>> strokeColorNode_;
