@@ -4,11 +4,15 @@
 // frame straight into one bitmap context: vs_cairo is the frame time over the floor's;
 // unchanged_vs_changed is the root's display of the frame it has just shown over its display of
 // a new frame, and unchanged_vs_frame the same over a whole new frame; all measured in one run. BM_MainThreadFixtureFrame: a frame of each fixture.
+// BM_MainThreadTextAnimators: text layers with two still animators each; a new frame, in which
+// only the animators' walk runs, against a forced display that lays every text out again
+// (unchanged_vs_forced).
 #include <benchmark/benchmark.h>
 
 #include "platform/coregraphics/CGColorSpace.hpp"
 #include "platform/quartzcore/CATransaction.hpp"
 #include "platform/quartzcore/Screen.hpp"
+#include "tavelo/dynamic/DefaultFontProvider.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "SecondsOf.hpp"
@@ -147,6 +151,38 @@ void BM_MainThreadFixtureFrame(benchmark::State& state, const char* fixture) {
         screen->render(*root, 0);
     }
 }
+// `count` text layers, each tinted by a first animator and turned by a second, nothing animated.
+std::string generatedTextDocument(std::size_t count) {
+    std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":120,"w":512,"h":512,"layers":[)";
+    for (std::size_t n = 0; n < count; ++n) {
+        if (n) out += ',';
+        out += R"({"ty":5,"ind":)" + std::to_string(n + 1) + R"(,"nm":"Text )" + std::to_string(n) +
+               R"(","ip":0,"op":120,"st":0,"ks":{"p":{"k":[)" + std::to_string(20 + (n * 37) % 400) + "," +
+               std::to_string(20 + (n * 91) % 480) + R"(,0]}},"t":{"d":{"k":[{"t":0,"s":{"t":"Label )" +
+               std::to_string(n) + R"(","f":"Sans","s":20,"j":0,"tr":0,"lh":24,"fc":[0,0,0]}}]},"p":{},)" +
+               R"("m":{"a":{"k":[0,0]}},"a":[{"nm":"Tint","a":{"fc":{"k":[1,0,0,1]}},"s":{}},)" +
+               R"({"nm":"Turn","a":{"r":{"k":30}},"s":{}}]}})";
+    }
+    return out + "]}";
+}
+
+void BM_MainThreadTextAnimators(benchmark::State& state) {
+    const auto root = std::make_shared<MainThreadAnimationLayer>(
+        decode(generatedTextDocument(static_cast<std::size_t>(state.range(0)))), nullptr, nullptr,
+        std::make_shared<DefaultFontProvider>(), true, TaveloLogger::shared());
+    std::size_t frame = 0;
+    const auto unchanged = [&] {
+        frame = frame % static_cast<std::size_t>(kFrames) + 1;
+        show(*root, static_cast<CGFloat>(frame));
+    };
+    for (auto _ : state) unchanged();
+    const double unchangedSeconds = bench::secondsOf(unchanged);
+    const double forcedSeconds = bench::secondsOf([&] { root->forceDisplayUpdate(); });
+    state.counters["unchanged_vs_forced"] = unchangedSeconds / forcedSeconds;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_MainThreadTextAnimators)->Arg(20)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, solids, "solids.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, mattes, "mattes.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MainThreadFixtureFrame, masks, "masks.json")->Unit(benchmark::kMicrosecond);

@@ -118,7 +118,6 @@ void TextCompositionLayer::renderContents(CGFloat frame, bool forced) {
     textLayer_->setNeedsLayout();
     textLayer_->setNeedsDisplay();
     textLayer_->setOpacity(output ? static_cast<float>(output->opacity()) : 1.0f);
-    textLayer_->setTransform(CATransform3DIdentity);
     const auto& position = document.textFramePosition;
     textLayer_->setPosition(position ? CGPoint{position->x, position->y} : CGPoint{0, 0});
     textLayer_->setTransform(output ? output->xform() : CATransform3DIdentity);
