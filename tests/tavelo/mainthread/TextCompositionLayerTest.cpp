@@ -130,7 +130,7 @@ TEST(MainThreadTextAnimators, TheLastAnimatorsValuesReplaceTheDocuments) {
         // The first animator's output is never rebuilt, so its fill is not seen.
         {"first of two", R"({"nm":"First","a":{"fc":{"k":[1,0,0,1]}},"s":{}},{"nm":"Second","a":{"t":{"k":10}},"s":{}})",
          kGreen, kBlue, 0, 10 * 20 / 1000.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {"stroke", R"({"nm":"Blue","a":{"sc":{"k":[1,0,0,1]},"sw":{"k":3}},"s":{}})", kGreen, kRed, 3, 20 / 1000.0,
+        {"stroke", R"({"nm":"Outline","a":{"sc":{"k":[1,0,0,1]},"sw":{"k":3}},"s":{}})", kGreen, kRed, 3, 20 / 1000.0,
          std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
