@@ -413,7 +413,9 @@ CGImageRef makeBackingStore(CALayer& layer) {
     if (!(w >= 1 && h >= 1) || w * h > double(kCGContextMaxPixels)) return nullptr;
     const CGContextRef context = CGContext::makeRGBA(std::size_t(w), std::size_t(h));
     if (!context) return nullptr;
-    context->concatenate({scale, 0, 0, -scale, 0, h});
+    // The bounds span the whole bitmap, rounded up to whole pixels as it is: the contents are
+    // shown stretched over the bounds, so a point drawn at p shows at p, flipped or not.
+    context->concatenate({w / b.width(), 0, 0, -h / b.height(), 0, h});
     context->translateBy(-b.minX(), -b.minY());
     layer.draw(*context);
     return context->makeImage();

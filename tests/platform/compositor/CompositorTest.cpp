@@ -458,6 +458,31 @@ TEST_F(CompositorTest, ContextPathsLineUpWithShapeLayers) {
     }
 }
 
+// A backing store is whole pixels tall; a layer whose height is not still shows its drawing
+// where it drew it, flipped or not.
+TEST_F(CompositorTest, DrawingLinesUpInLayersOfFractionalSize) {
+    for (const CGFloat height : {16.0, 15.5, 15.25}) {
+        for (const bool flipped : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << ", flipped " << flipped);
+            auto root = CALayer::make();
+            root->setFrame(CGRect(0, 0, 32, 16));
+            auto drawn = std::make_shared<PathLayer>();
+            drawn->setFrame(CGRect(0, 0, 16, height));
+            drawn->setGeometryFlipped(flipped);
+            drawn->display();
+            root->addSublayer(drawn);
+            auto shaped = shape(glyph(), rgb(1, 0, 0));
+            shaped->setFrame(CGRect(16, 0, 16, height));
+            shaped->setGeometryFlipped(flipped);
+            root->addSublayer(shaped);
+            const CGImageRef image = draw(*root, {32, 16});
+            for (std::size_t y = 0; y < 16; ++y) {
+                for (std::size_t x = 0; x < 16; ++x) EXPECT_NEAR(at(image, x, y)[3], at(image, x + 16, y)[3], 64) << x << ", " << y;
+            }
+        }
+    }
+}
+
 // Text is drawn y up, flipped when the contents are flipped: it shows upright in an unflipped
 // layer (the Core Animation engine's text) and in a flipped one (the main-thread engine's).
 TEST_F(CompositorTest, TextLikeDrawingIsUprightWhereverTheGeometryIsFlipped) {

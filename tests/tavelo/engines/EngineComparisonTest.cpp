@@ -87,9 +87,6 @@ const std::map<std::string, std::string> kNotCompared = {
     // its path's box, exactly where its mask's antialiased edge is, and the resampled bitmap edge
     // thins that edge further.
     {"gradients", "the main-thread engine's gradient edges are thinner"},
-    // Both engines draw these lines alike to the eye, but the glyph edges differ (about 3.6% of
-    // pixels beyond the tolerance, the means within it): not traced yet.
-    {"text-layers", "text layers: the glyph edges differ between the engines"},
 };
 
 std::vector<std::string> fixtureNames() {
