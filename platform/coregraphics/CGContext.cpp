@@ -808,6 +808,14 @@ void CGContext::drawRadialGradient(const CGGradient& gradient, CGPoint startCent
 }
 
 void CGContext::draw(const CGImage& image, const CGRect& rect) {
+    drawImage(image, rect, true);
+}
+
+void CGContext::drawLayerContents(const CGImage& image, const CGRect& rect) {
+    drawImage(image, rect, false);
+}
+
+void CGContext::drawImage(const CGImage& image, const CGRect& rect, bool antialiasedEdges) {
     const CGAffineTransform toCairo = cairoTransform();
     const CGFloat w = rect.width(), h = rect.height();
     if (!isInvertible(toCairo) || !(w > 0) || !(h > 0)) return;
@@ -829,6 +837,7 @@ void CGContext::draw(const CGImage& image, const CGRect& rect) {
     strokeOutline_ = outline;
     paint([&] {
         emitPath(area, 1, false);
+        if (!antialiasedEdges) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_clip(cr_);
         cairo_set_source(cr_, pattern);
         cairo_paint_with_alpha(cr_, state().alpha);

@@ -189,6 +189,9 @@ public:
         bool isEmpty() const noexcept { return width <= 0 || height <= 0; }
     };
     PixelRect clipPixelExtent() const;
+    // Draws a layer's contents as draw() does, but with the rectangle's edges not antialiased:
+    // the pixels whose centres lie inside it are covered.
+    void drawLayerContents(const CGImage& image, const CGRect& rect);
 
 private:
     struct DeviceElement {
@@ -242,6 +245,7 @@ private:
     void strokeCurrent(const Stroke& line, const CGAffineTransform& ctm, const CGFloat (&rgba)[4]);
     // Paint `draw` with the state's blend mode and mask. The painter sets source and shape.
     template <typename Paint> void paint(Paint&& draw);
+    void drawImage(const CGImage& image, const CGRect& rect, bool antialiasedEdges);
     void intersectMask(const std::shared_ptr<cairo_surface_t>& coverage);
     std::shared_ptr<cairo_surface_t> newMask() const;
     void clipToStrokeOutline();

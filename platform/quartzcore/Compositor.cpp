@@ -68,6 +68,16 @@ CGSize naturalSize(const CGImage& image, CGFloat contentsScale) {
     return {CGFloat(image.width()) / scale, CGFloat(image.height()) / scale};
 }
 
+// Whether the transform keeps rectangles' edges along pixel rows and columns. There a layer's
+// contents end on whole pixels, as the platform draws layer edges without antialiasing, so that
+// a mask whose soft edge runs along them shapes that edge alone; turned contents keep soft
+// edges, so that a turned image does not show steps.
+bool alongPixelGrid(const CGAffineTransform& t) {
+    const CGFloat scale = std::max({std::abs(t.a), std::abs(t.b), std::abs(t.c), std::abs(t.d)});
+    const CGFloat tiny = scale * 1e-12;
+    return (std::abs(t.b) <= tiny && std::abs(t.c) <= tiny) || (std::abs(t.a) <= tiny && std::abs(t.d) <= tiny);
+}
+
 CGLineCap lineCap(std::string_view name) {
     return name == kCALineCapRound ? CGLineCap::round : name == kCALineCapSquare ? CGLineCap::square : CGLineCap::butt;
 }
@@ -143,7 +153,7 @@ public:
                 ctx_.restoreGState();
                 return;
             }
-            ctx_.clip(extent);
+            clipToPixelsAround(extent);
             ctx_.setAlpha(opacity);
             ctx_.setBlendMode(mode);
             ctx_.beginTransparencyLayer();
@@ -180,6 +190,27 @@ private:
         auto [it, added] = presentations_.try_emplace(&model);
         if (added) it->second = model.presentation(*mediaTime_);
         return it->second;
+    }
+
+    // The extent only bounds the group's work: its clip takes in every device pixel the extent
+    // touches, so that it never thins the antialiased edges of what the group holds.
+    void clipToPixelsAround(const CGRect& extent) {
+        const CGAffineTransform toPixels = ctx_.cairoTransform();
+        if (toPixels.a * toPixels.d - toPixels.b * toPixels.c == 0) {
+            ctx_.clip(extent);
+            return;
+        }
+        const CGRect box = extent.applying(toPixels);
+        const CGFloat x0 = std::floor(box.minX()), y0 = std::floor(box.minY());
+        const CGFloat x1 = std::ceil(box.maxX()), y1 = std::ceil(box.maxY());
+        const CGAffineTransform back = toPixels.inverted();
+        ctx_.beginPath();
+        ctx_.move(CGPoint{x0, y0}.applying(back));
+        ctx_.addLine(CGPoint{x1, y0}.applying(back));
+        ctx_.addLine(CGPoint{x1, y1}.applying(back));
+        ctx_.addLine(CGPoint{x0, y1}.applying(back));
+        ctx_.closePath();
+        ctx_.clip();
     }
 
     static int paintCount(const CALayer& v) {
@@ -258,7 +289,11 @@ private:
             // Images put their first row at maxY: flip about the rectangle so it shows upright.
             ctx_.saveGState();
             ctx_.concatenate({1, 0, 0, -1, 0, rect.minY() + rect.maxY()});
-            ctx_.draw(*image, rect);
+            if (alongPixelGrid(ctx_.cairoTransform())) {
+                ctx_.drawLayerContents(*image, rect);
+            } else {
+                ctx_.draw(*image, rect);
+            }
             ctx_.restoreGState();
         }
         if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&v)) drawShape(*shape);

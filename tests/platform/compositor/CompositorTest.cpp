@@ -483,6 +483,34 @@ TEST_F(CompositorTest, DrawingLinesUpInLayersOfFractionalSize) {
     }
 }
 
+// Along the pixel grid, contents end at the pixel centres inside the bounds, and the group a
+// mask needs clips whole pixels: a mask's soft edge running along the contents' edge keeps its
+// own coverage.
+TEST_F(CompositorTest, MaskEdgesAlongContentsEdgesKeepTheirCoverage) {
+    auto root = CALayer::make();
+    root->setFrame(CGRect(0, 0, 16, 16));
+    auto filled = CALayer::make();
+    filled->setFrame(CGRect(2.25, 2, 8, 8));
+    auto contents = CGContext::makeRGBA(8, 8);
+    contents->setFillColor(rgb(1, 0, 0));
+    contents->fill(CGRect(0, 0, 8, 8));
+    filled->setContents(contents->makeImage());
+    auto mask = shape(CGPath::make(CGRect(0, 0, 8, 8)), rgb(1, 1, 1));
+    mask->setFrame(CGRect(0, 0, 8, 8));
+    filled->setMask(mask);
+    root->addSublayer(filled);
+    const CGImageRef image = draw(*root, {16, 16});
+    struct Case {
+        std::size_t x;
+        int alpha;
+    };
+    const Case cases[] = {
+        {2, 191}, // three quarters inside: the mask's coverage
+        {10, 0},  // a quarter inside: its centre is outside the contents
+    };
+    for (const Case& c : cases) EXPECT_NEAR(at(image, c.x, 5)[3], c.alpha, 2) << c.x;
+}
+
 // Text is drawn y up, flipped when the contents are flipped: it shows upright in an unflipped
 // layer (the Core Animation engine's text) and in a flipped one (the main-thread engine's).
 TEST_F(CompositorTest, TextLikeDrawingIsUprightWhereverTheGeometryIsFlipped) {

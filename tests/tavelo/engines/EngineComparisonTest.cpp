@@ -80,15 +80,6 @@ std::set<std::string> issuesOf(const EnginePlayer& player) {
     return issues;
 }
 
-// Documents whose frames are not compared, and why.
-const std::map<std::string, std::string> kNotCompared = {
-    // Gradient fills and the gradient stroke differ along their edges only (about 1.6% of pixels
-    // beyond the tolerance, the means within it): the main-thread engine's gradient bitmap ends at
-    // its path's box, exactly where its mask's antialiased edge is, and the resampled bitmap edge
-    // thins that edge further.
-    {"gradients", "the main-thread engine's gradient edges are thinner"},
-};
-
 std::vector<std::string> fixtureNames() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
@@ -287,13 +278,11 @@ TEST_P(EngineComparison, EnginesDrawTheSameFrames) {
     EnginePlayer coreAnimation(Engine::coreAnimation, animation, images, kSide);
     EnginePlayer mainThread(Engine::mainThread, animation, images, kSide);
 
-    const bool compared = !kNotCompared.contains(name);
     const int first = int(std::ceil(animation->startFrame));
     for (int frame = first; frame < animation->endFrame; frame += kFrameStep) {
         const CGImageRef a = coreAnimation.show(frame).image();
         const CGImageRef b = mainThread.show(frame).image();
         ASSERT_EQ(coreAnimation.setUpError(), nullptr) << name;
-        if (!compared) continue;
         const FrameDifference d = difference(*a, *b);
         if (d.agrees()) continue;
         const auto folder = failureFolder(name, frame);
