@@ -84,6 +84,24 @@ TEST(TaveloRender, FitsTheAnimationIntoTheGivenSize) {
     EXPECT_EQ(image->pixel(54, 6)[0], 255);
 }
 
+// Fitted into a larger size, layers that draw into bitmaps draw at the pixels they cover: the
+// text comes out as sharp as the document's own size at the matching scale.
+TEST(TaveloRender, FittedRendersDrawAtTheirOutputsResolution) {
+    for (const std::string_view engine : {"coreAnimation", "mainThread"}) {
+        SCOPED_TRACE(engine);
+        const OutputDirectory directory;
+        const std::string file = fixture("text-edges.json");
+        const std::string output = directory.string();
+        ASSERT_EQ(run({file, output, "--frames", "0:1", "--size", "400x400", "--engine", engine}).status, 0);
+        const auto fitted = CGImage::decode(directory / "frame-00000.png");
+        ASSERT_EQ(run({file, output, "--frames", "0:1", "--scale", "4", "--engine", engine}).status, 0);
+        const auto scaled = CGImage::decode(directory / "frame-00000.png");
+        const test::ImageDifference difference = test::compareImages(*fitted, *scaled);
+        EXPECT_TRUE(difference.sameSize);
+        EXPECT_EQ(difference.mismatches, 0u) << "largest difference " << difference.largest;
+    }
+}
+
 TEST(TaveloRender, ReportsWhatTheEngineCannotExpress) {
     const OutputDirectory directory;
     const std::string file = fixture("text.json");

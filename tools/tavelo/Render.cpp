@@ -226,7 +226,8 @@ int render(std::span<const std::string_view> arguments, std::ostream& out, std::
     const double fit = std::min(outputSize.width / animationSize.width, outputSize.height / animationSize.height);
     rootLayer->setPosition(CGPoint{outputSize.width / 2, outputSize.height / 2});
     rootLayer->setTransform(CATransform3DMakeScale(fit, fit, 1));
-    root.setRenderScale(scale);
+    // Layers that draw into bitmaps draw at the pixels they cover on the output.
+    root.setRenderScale(scale * fit);
 
     std::vector<CompatibilityIssue> issues;
     if (coreAnimationRoot) {
