@@ -323,6 +323,9 @@ const IntendedDifference kIntendedDifferences[] = {
     // Over the luma matte's bright spot: the main-thread engine draws the spot as a layer, the
     // Core Animation engine no spot, only the matted layer, unmatted.
     {"mattes-luma", 5, 85, 107, {192, 48, 0, 255}, {230, 230, 230, 255}},
+    // Below the text's first letter: the main-thread engine turns the text a quarter clockwise
+    // with the last animator; the Core Animation engine draws it upright, without animators.
+    {"text", 5, 29, 160, {0, 0, 0, 0}, {0, 0, 0, 255}},
 };
 
 TEST(EngineComparison, IntendedDifferencesStay) {
