@@ -6,6 +6,7 @@
 #include "tavelo/core/TaveloVectors.hpp"
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -27,34 +28,39 @@ CGFloat solveQuadratic(CGFloat a, CGFloat b, CGFloat c) noexcept;
 
 // A value at a frame, with the easing of the spans around it (`inTangent` eases the span that
 // ends here, `outTangent` the one that starts here) and the spatial tangents along which a
-// moving point arrives and leaves.
+// moving point arrives and leaves. The tangents are kept with one presence mask rather than four
+// optionals: most keyframes of a document are constants that have none.
 template <typename T>
 struct Keyframe {
     T value;
     CGFloat time = 0;
     bool isHold = false;
-    std::optional<TaveloVector2D> inTangent;
-    std::optional<TaveloVector2D> outTangent;
-    std::optional<TaveloVector3D> spatialInTangent;
-    std::optional<TaveloVector3D> spatialOutTangent;
 
-    Keyframe(T value, CGFloat time, bool isHold, std::optional<TaveloVector2D> inTangent,
-             std::optional<TaveloVector2D> outTangent, std::optional<TaveloVector3D> spatialInTangent,
-             std::optional<TaveloVector3D> spatialOutTangent)
-        : value(std::move(value)), time(time), isHold(isHold), inTangent(inTangent), outTangent(outTangent),
-          spatialInTangent(spatialInTangent), spatialOutTangent(spatialOutTangent) {}
+    Keyframe(T value, CGFloat time, bool isHold, const std::optional<TaveloVector2D>& inTangent,
+             const std::optional<TaveloVector2D>& outTangent, const std::optional<TaveloVector3D>& spatialInTangent,
+             const std::optional<TaveloVector3D>& spatialOutTangent)
+        : value(std::move(value)), time(time), isHold(isHold) {
+        setTangents(inTangent, outTangent, spatialInTangent, spatialOutTangent);
+    }
 
     // A constant keyframe: time 0, held, no easing.
-    explicit Keyframe(T value, std::optional<TaveloVector3D> spatialInTangent = std::nullopt,
-                      std::optional<TaveloVector3D> spatialOutTangent = std::nullopt)
-        : value(std::move(value)), isHold(true), spatialInTangent(spatialInTangent),
-          spatialOutTangent(spatialOutTangent) {}
+    explicit Keyframe(T value, const std::optional<TaveloVector3D>& spatialInTangent = std::nullopt,
+                      const std::optional<TaveloVector3D>& spatialOutTangent = std::nullopt)
+        : value(std::move(value)), isHold(true) {
+        setTangents(std::nullopt, std::nullopt, spatialInTangent, spatialOutTangent);
+    }
+
+    std::optional<TaveloVector2D> inTangent() const noexcept { return present(kIn, in_); }
+    std::optional<TaveloVector2D> outTangent() const noexcept { return present(kOut, out_); }
+    std::optional<TaveloVector3D> spatialInTangent() const noexcept { return present(kSpatialIn, spatialIn_); }
+    std::optional<TaveloVector3D> spatialOutTangent() const noexcept { return present(kSpatialOut, spatialOut_); }
+    bool hasTangents() const noexcept { return tangents_ != 0; }
 
     // The same keyframe holding another value, possibly of another type.
     template <typename U>
     Keyframe<U> withValue(U newValue) const {
-        return Keyframe<U>(std::move(newValue), time, isHold, inTangent, outTangent, spatialInTangent,
-                           spatialOutTangent);
+        return Keyframe<U>(std::move(newValue), time, isHold, inTangent(), outTangent(), spatialInTangent(),
+                           spatialOutTangent());
     }
 
     // The eased progress from this keyframe to `to` at `frame`: 0 before and in a hold, 1 after.
@@ -62,8 +68,8 @@ struct Keyframe {
         if (time >= frame) return 0;
         if (frame >= to.time) return 1;
         if (isHold) return 0;
-        const CGPoint out = outTangent ? outTangent->pointValue() : CGPoint{0, 0};
-        const CGPoint in = to.inTangent ? to.inTangent->pointValue() : CGPoint{1, 1};
+        const CGPoint out = (tangents_ & kOut) ? out_.pointValue() : CGPoint{0, 0};
+        const CGPoint in = (to.tangents_ & kIn) ? to.in_.pointValue() : CGPoint{1, 1};
         const CGFloat progress = to.time == time ? 0 : (frame - time) / (to.time - time);
         if (out == CGPoint{0, 0} && in == CGPoint{1, 1}) return progress;
         return easedProgress(progress, out, in);
@@ -77,16 +83,45 @@ struct Keyframe {
             if (!v) return std::nullopt;
             return v->pointValue();
         };
-        return _interpolate(value, to.value, progress, point(spatialOutTangent), point(to.spatialInTangent));
+        return _interpolate(value, to.value, progress, point(spatialOutTangent()), point(to.spatialInTangent()));
     }
 
     friend bool operator==(const Keyframe& a, const Keyframe& b)
         requires std::equality_comparable<T>
     {
-        return a.value == b.value && a.time == b.time && a.isHold == b.isHold && a.inTangent == b.inTangent &&
-               a.outTangent == b.outTangent && a.spatialInTangent == b.spatialInTangent &&
-               a.spatialOutTangent == b.spatialOutTangent;
+        return a.value == b.value && a.time == b.time && a.isHold == b.isHold && a.inTangent() == b.inTangent() &&
+               a.outTangent() == b.outTangent() && a.spatialInTangent() == b.spatialInTangent() &&
+               a.spatialOutTangent() == b.spatialOutTangent();
     }
+
+private:
+    enum : std::uint8_t { kIn = 1, kOut = 2, kSpatialIn = 4, kSpatialOut = 8 };
+
+    template <typename V>
+    std::optional<V> present(std::uint8_t bit, const V& v) const noexcept {
+        if (tangents_ & bit) return v;
+        return std::nullopt;
+    }
+
+    void setTangents(const std::optional<TaveloVector2D>& inTangent, const std::optional<TaveloVector2D>& outTangent,
+                     const std::optional<TaveloVector3D>& spatialInTangent,
+                     const std::optional<TaveloVector3D>& spatialOutTangent) noexcept {
+        const auto keep = [this](std::uint8_t bit, const auto& from, auto& to) {
+            if (!from) return;
+            tangents_ |= bit;
+            to = *from;
+        };
+        keep(kIn, inTangent, in_);
+        keep(kOut, outTangent, out_);
+        keep(kSpatialIn, spatialInTangent, spatialIn_);
+        keep(kSpatialOut, spatialOutTangent, spatialOut_);
+    }
+
+    std::uint8_t tangents_ = 0;
+    TaveloVector2D in_;
+    TaveloVector2D out_;
+    TaveloVector3D spatialIn_;
+    TaveloVector3D spatialOut_;
 };
 
 } // namespace tavelo
@@ -105,10 +140,10 @@ struct std::hash<tavelo::Keyframe<T>> {
             if (!v) return void(hasher.combine(0.0));
             hasher.combine(1.0).combine(v->x).combine(v->y).combine(v->z);
         };
-        optional2(k.inTangent);
-        optional2(k.outTangent);
-        optional3(k.spatialInTangent);
-        optional3(k.spatialOutTangent);
+        optional2(k.inTangent());
+        optional2(k.outTangent());
+        optional3(k.spatialInTangent());
+        optional3(k.spatialOutTangent());
         return hasher.finalize();
     }
 };

@@ -168,13 +168,13 @@ public:
             record.startValue = keyframe.value;
             if (next) {
                 record.endValue = next->value;
-                record.inTangent = next->inTangent;
-                record.spatialInTangent = next->spatialInTangent;
+                record.inTangent = next->inTangent();
+                record.spatialInTangent = next->spatialInTangent();
             }
             record.time = keyframe.time;
             if (keyframe.isHold) record.hold = 1;
-            record.outTangent = keyframe.outTangent;
-            record.spatialOutTangent = keyframe.spatialOutTangent;
+            record.outTangent = keyframe.outTangent();
+            record.spatialOutTangent = keyframe.spatialOutTangent();
             list.encode(record);
         }
     }
@@ -202,8 +202,7 @@ public:
 
 private:
     static bool isConstant(const Keyframe<T>& keyframe) noexcept {
-        return keyframe.time == 0 && keyframe.isHold && !keyframe.inTangent && !keyframe.outTangent &&
-               !keyframe.spatialInTangent && !keyframe.spatialOutTangent;
+        return keyframe.time == 0 && keyframe.isHold && !keyframe.hasTangents();
     }
 
     // The keyframe of a record: its value (or the previous record's end value) and time, the

@@ -54,8 +54,8 @@ TimingFunctions keyframeTimingFunctions(std::span<const Keyframe<K>> keyframes) 
     if (keyframes.size() < 2) return functions;
     functions.reserve(keyframes.size() - 1);
     for (std::size_t i = 0; i + 1 < keyframes.size(); ++i) {
-        const TaveloVector2D out = keyframes[i].outTangent.value_or(TaveloVector2D(0, 0));
-        const TaveloVector2D in = keyframes[i + 1].inTangent.value_or(TaveloVector2D(1, 1));
+        const TaveloVector2D out = keyframes[i].outTangent().value_or(TaveloVector2D(0, 0));
+        const TaveloVector2D in = keyframes[i + 1].inTangent().value_or(TaveloVector2D(1, 1));
         functions.push_back(CAMediaTimingFunction::make(static_cast<float>(out.x), static_cast<float>(out.y),
                                                         static_cast<float>(in.x), static_cast<float>(in.y)));
     }
@@ -91,8 +91,8 @@ CGPathRef positionPath(std::span<const Keyframe<K>> keyframes, ValueMapping<K, V
         if (i == 0) path->move(point(keyframe));
         if (i + 1 >= keyframes.size()) continue;
         const Keyframe<K>& next = keyframes[i + 1];
-        const auto& out = keyframe.spatialOutTangent;
-        const auto& in = next.spatialInTangent;
+        const auto out = keyframe.spatialOutTangent();
+        const auto in = next.spatialInTangent();
         if (out && in && (out->x != 0 || out->y != 0 || in->x != 0 || in->y != 0)) {
             const CGPoint end = point(next);
             const CGPoint from = point(keyframe);

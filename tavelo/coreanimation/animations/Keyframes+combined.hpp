@@ -46,7 +46,7 @@ std::vector<KeyframeTiming> timing(const KeyframeGroup<T>& group) {
     std::vector<KeyframeTiming> timings;
     timings.reserve(group.keyframes().size());
     for (const Keyframe<T>& k : group.keyframes()) {
-        timings.push_back({k.time, k.isHold, k.inTangent, k.outTangent, k.spatialInTangent, k.spatialOutTangent});
+        timings.push_back({k.time, k.isHold, k.inTangent(), k.outTangent(), k.spatialInTangent(), k.spatialOutTangent()});
     }
     return timings;
 }

@@ -161,7 +161,7 @@ TEST(KeyframeGroup, EqualityIgnoresTheExpressionAndMapKeepsEverythingElse) {
     EXPECT_EQ(std::hash<Group1D>{}(a), std::hash<Group1D>{}(b));
     const KeyframeGroup<double> doubled = a.map([](const TaveloVector1D& v) { return v.value * 2; });
     EXPECT_EQ(doubled.keyframes()[1].value, 4.0);
-    EXPECT_EQ(doubled.keyframes()[1].inTangent, TaveloVector2D(0.5, 0.5));
+    EXPECT_EQ(doubled.keyframes()[1].inTangent(), TaveloVector2D(0.5, 0.5));
     EXPECT_TRUE(doubled.keyframes()[1].isHold);
     EXPECT_EQ(doubled.unsupportedAfterEffectsExpression(), "one");
     EXPECT_THROW(a.map([](const TaveloVector1D&) -> double { throw std::runtime_error("no"); }), std::runtime_error);

@@ -130,16 +130,32 @@ TEST(GroupInterpolator, ValuesAndUpdatesOfEveryMember) {
     EXPECT_FALSE(GroupInterpolator<TaveloVector1D>({}).hasUpdate(0));
 }
 
+// Every combination of tangents reads back as given, each apart from the others.
+TEST(Keyframe, TangentsReadBackAsGiven) {
+    const TaveloVector2D in(0.1, 0.2), out(0.3, 0.4);
+    const TaveloVector3D spatialIn(1, 2, 3), spatialOut(4, 5, 6);
+    for (unsigned present = 0; present < 16; ++present) {
+        SCOPED_TRACE(present);
+        const auto given = [&](unsigned bit, const auto& v) { return (present & bit) ? std::optional(v) : std::nullopt; };
+        const Keyframe<TaveloVector1D> k(TaveloVector1D(7), 3, false, given(1, in), given(2, out), given(4, spatialIn),
+                                         given(8, spatialOut));
+        EXPECT_EQ(k.inTangent(), given(1, in));
+        EXPECT_EQ(k.outTangent(), given(2, out));
+        EXPECT_EQ(k.spatialInTangent(), given(4, spatialIn));
+        EXPECT_EQ(k.spatialOutTangent(), given(8, spatialOut));
+        EXPECT_EQ(k.hasTangents(), present != 0);
+    }
+}
+
 TEST(Keyframe, EqualityAndHashing) {
     const Keyframe<TaveloVector3D> a(TaveloVector3D(1, 2, 3), 0, false, std::nullopt, std::nullopt,
                                      TaveloVector3D(0, 1, 0), std::nullopt);
-    Keyframe<TaveloVector3D> b = a;
+    const Keyframe<TaveloVector3D> b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(std::hash<Keyframe<TaveloVector3D>>{}(a), std::hash<Keyframe<TaveloVector3D>>{}(b));
-    b.spatialInTangent = TaveloVector3D(0, 2, 0);
-    EXPECT_NE(a, b);
-    b.spatialInTangent.reset();
-    EXPECT_NE(a, b);
+    EXPECT_NE(a, Keyframe<TaveloVector3D>(a.value, 0, false, std::nullopt, std::nullopt, TaveloVector3D(0, 2, 0),
+                                          std::nullopt));
+    EXPECT_NE(a, Keyframe<TaveloVector3D>(a.value, 0, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
     const Keyframe<TaveloVector1D> constant(TaveloVector1D(5));
     EXPECT_TRUE(constant.isHold);
     EXPECT_EQ(constant.time, 0);

@@ -254,7 +254,7 @@ TEST(ResamplingTest, OneKeyframePerFrameOfTheDocument) {
         std::vector<CGFloat> times;
         for (const auto& k : keyframes) {
             times.push_back(k.time);
-            EXPECT_FALSE(k.isHold || k.inTangent || k.outTangent || k.spatialInTangent || k.spatialOutTangent);
+            EXPECT_FALSE(k.isHold || k.hasTangents());
             EXPECT_EQ(k.value.value, k.time);
         }
         EXPECT_EQ(times, c.times) << c.start << "-" << c.end;

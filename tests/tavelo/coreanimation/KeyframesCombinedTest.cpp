@@ -51,8 +51,8 @@ TEST(KeyframesCombinedTest, AlignedWhenTheAnimatedGroupsShareTheirTiming) {
     EXPECT_EQ(combined.keyframes()[0].value, V1(111));
     EXPECT_EQ(combined.keyframes()[1].value, V1(122));
     // The spatial tangents of the first animated group.
-    EXPECT_EQ(combined.keyframes()[0].spatialOutTangent, TaveloVector3D(1, 2, 3));
-    EXPECT_EQ(combined.keyframes()[0].outTangent, ease);
+    EXPECT_EQ(combined.keyframes()[0].spatialOutTangent(), TaveloVector3D(1, 2, 3));
+    EXPECT_EQ(combined.keyframes()[0].outTangent(), ease);
 }
 
 TEST(KeyframesCombinedTest, SampledEveryTenthOfAFrameOtherwise) {
@@ -64,7 +64,7 @@ TEST(KeyframesCombinedTest, SampledEveryTenthOfAFrameOtherwise) {
     EXPECT_EQ(combined.keyframes().back().time, std::fma(299.0, 0.1, 0.0));
     for (const auto& k : combined.keyframes()) {
         EXPECT_TRUE(k.isHold);
-        EXPECT_FALSE(k.inTangent || k.outTangent || k.spatialInTangent || k.spatialOutTangent);
+        EXPECT_FALSE(k.hasTangents());
     }
     EXPECT_NEAR(combined.keyframes()[150].value.value, 15 + KeyframeInterpolator<V1>(first.keyframes()).value(15).value,
                 1e-12);

@@ -119,7 +119,7 @@ TEST(ValueProviderStoreTest, TheLastMatchingProviderGivesConvertedKeyframes) {
     EXPECT_EQ(keyframe.value, 0.5);
     EXPECT_EQ(keyframe.time, 0);
     EXPECT_TRUE(keyframe.isHold);
-    EXPECT_FALSE(keyframe.inTangent || keyframe.outTangent || keyframe.spatialInTangent || keyframe.spatialOutTangent);
+    EXPECT_FALSE(keyframe.hasTangents());
 
     EXPECT_FALSE(store.customKeyframes(CustomizableProperty<CGFloat>::opacity(), "Layer.Transform.Rotation", context));
 }

@@ -29,10 +29,10 @@ TEST(AnyKeyframeGroup, UntypedKeepsEverythingButTheValueType) {
         EXPECT_EQ(std::get<TaveloVector3D>(boxed.value), typed.value);
         EXPECT_EQ(boxed.time, typed.time);
         EXPECT_EQ(boxed.isHold, typed.isHold);
-        EXPECT_EQ(boxed.inTangent, typed.inTangent);
-        EXPECT_EQ(boxed.outTangent, typed.outTangent);
-        EXPECT_EQ(boxed.spatialInTangent, typed.spatialInTangent);
-        EXPECT_EQ(boxed.spatialOutTangent, typed.spatialOutTangent);
+        EXPECT_EQ(boxed.inTangent(), typed.inTangent());
+        EXPECT_EQ(boxed.outTangent(), typed.outTangent());
+        EXPECT_EQ(boxed.spatialInTangent(), typed.spatialInTangent());
+        EXPECT_EQ(boxed.spatialOutTangent(), typed.spatialOutTangent());
     }
 }
 

@@ -106,10 +106,10 @@ TEST(ValueProviders, ColorKeyframesAreCopiedUntypedAndKeepUpdating) {
         EXPECT_EQ(as<TaveloColor>(copy.value), keyframes[i].value);
         EXPECT_EQ(copy.time, keyframes[i].time);
         EXPECT_EQ(copy.isHold, keyframes[i].isHold);
-        EXPECT_EQ(copy.inTangent, keyframes[i].inTangent);
-        EXPECT_EQ(copy.outTangent, keyframes[i].outTangent);
-        EXPECT_EQ(copy.spatialInTangent, keyframes[i].spatialInTangent);
-        EXPECT_EQ(copy.spatialOutTangent, keyframes[i].spatialOutTangent);
+        EXPECT_EQ(copy.inTangent(), keyframes[i].inTangent());
+        EXPECT_EQ(copy.outTangent(), keyframes[i].outTangent());
+        EXPECT_EQ(copy.spatialInTangent(), keyframes[i].spatialInTangent());
+        EXPECT_EQ(copy.spatialOutTangent(), keyframes[i].spatialOutTangent());
     }
     KeyframeInterpolator<TaveloColor> reference(keyframes);
     for (CGFloat frame : {-1.0, 0.0, 2.5, 5.0, 10.0, 12.0}) {

@@ -253,7 +253,7 @@ TEST(DashConfiguration, ReplacedKeyframesKeepTimingAndTangents) {
     EXPECT_EQ(keyframes[1].value.value, 0.01);
     EXPECT_EQ(keyframes[1].time, 12);
     EXPECT_TRUE(keyframes[1].isHold);
-    EXPECT_EQ(keyframes[1].inTangent, (TaveloVector2D(0.7, 1)));
+    EXPECT_EQ(keyframes[1].inTangent(), (TaveloVector2D(0.7, 1)));
 }
 
 TEST(DashPattern, Usability) {
