@@ -10,11 +10,16 @@
 #include "tavelo/decoding/TypedValue.hpp"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tavelo {
@@ -78,45 +83,55 @@ struct KeyframeData {
 
 // An animatable property: its keyframes in document order (possibly none; one is a constant)
 // and the document's expression text, kept but never evaluated. Immutable once built.
+// Most properties of a document are constants, so a single keyframe is kept in place and only
+// two or more take a vector; an absent expression costs one null pointer.
 template <typename T>
 class KeyframeGroup {
 public:
-    // The forms without an expression leave it empty rather than move an empty optional in, which
-    // g++ 12 under the sanitizers takes for a read of uninitialised memory.
-    explicit KeyframeGroup(std::vector<Keyframe<T>> keyframes) : keyframes_(std::move(keyframes)) {}
+    explicit KeyframeGroup(std::vector<Keyframe<T>> keyframes) { adopt(std::move(keyframes)); }
     KeyframeGroup(std::vector<Keyframe<T>> keyframes, std::optional<std::string> unsupportedAfterEffectsExpression)
-        : keyframes_(std::move(keyframes)), expression_(std::move(unsupportedAfterEffectsExpression)) {}
+        : expression_(owned(std::move(unsupportedAfterEffectsExpression))) {
+        adopt(std::move(keyframes));
+    }
 
     // A constant: one held keyframe at time 0.
-    explicit KeyframeGroup(T value) { keyframes_.emplace_back(std::move(value)); }
+    explicit KeyframeGroup(T value) : keyframes_(std::in_place_type<Keyframe<T>>, std::move(value)) {}
     KeyframeGroup(T value, std::optional<std::string> unsupportedAfterEffectsExpression)
-        : expression_(std::move(unsupportedAfterEffectsExpression)) {
-        keyframes_.emplace_back(std::move(value));
+        : keyframes_(std::in_place_type<Keyframe<T>>, std::move(value)),
+          expression_(owned(std::move(unsupportedAfterEffectsExpression))) {}
+
+    KeyframeGroup(const KeyframeGroup& other)
+        : keyframes_(other.keyframes_), expression_(other.expression_ ? owned(*other.expression_) : nullptr) {}
+    KeyframeGroup(KeyframeGroup&&) noexcept = default;
+    KeyframeGroup& operator=(const KeyframeGroup& other) {
+        if (this != &other) *this = KeyframeGroup(other);
+        return *this;
     }
+    KeyframeGroup& operator=(KeyframeGroup&&) noexcept = default;
 
     // {"k": value or [records], "x": expression}.
     explicit KeyframeGroup(const Decoder& decoder) {
         const KeyedDecodingContainer container = decoder.container();
-        expression_ = container.tryDecode<std::string>("x");
+        expression_ = owned(container.tryDecode<std::string>("x"));
         // The constant form; its failure only means that "k" holds records.
         if constexpr (detail::Probeable<T>) {
             if (auto value = Decodable<T>::probe(container.object().find("k"))) {
-                keyframes_.emplace_back(std::move(*value));
+                keyframes_.template emplace<Keyframe<T>>(std::move(*value));
                 return;
             }
         } else if (container.contains("k")) {
             try {
-                keyframes_.emplace_back(container.decode<T>("k"));
+                keyframes_.template emplace<Keyframe<T>>(container.decode<T>("k"));
                 return;
             } catch (const DecodingError&) {
             }
         }
         UnkeyedDecodingContainer list = container.nestedUnkeyedContainer("k");
-        keyframes_.reserve(*list.count());
+        const std::size_t count = *list.count();
         std::optional<KeyframeData<T>> previous;
         while (!list.isAtEnd()) {
             KeyframeData<T> record = list.decode<KeyframeData<T>>();
-            if (!appendKeyframe(record, previous ? &*previous : nullptr)) {
+            if (!appendKeyframe(record, previous ? &*previous : nullptr, count)) {
                 throw container.dataCorruptedError("k", "Missing keyframe data.");
             }
             previous = std::move(record);
@@ -128,25 +143,26 @@ public:
     explicit KeyframeGroup(JSONObject dictionary)
         requires AnyInitializable<T>
     {
-        expression_ = lenientValue<std::string>(dictionary, "x");
+        expression_ = owned(lenientValue<std::string>(dictionary, "x"));
         const JSONValue data = dictionary.find("k");
         if (data.isPresent()) {
             if (auto value = probeValue<T>(data)) {
-                keyframes_.emplace_back(std::move(*value));
+                keyframes_.template emplace<Keyframe<T>>(std::move(*value));
                 return;
             }
         }
         std::optional<KeyframeData<T>> previous;
-        const auto add = [&](JSONObject object) {
+        const auto add = [&](JSONObject object, std::size_t count) {
             KeyframeData<T> record(object);
-            if (!appendKeyframe(record, previous ? &*previous : nullptr)) InitializableSite{"KeyframeGroup", 175}.fail();
+            if (!appendKeyframe(record, previous ? &*previous : nullptr, count)) {
+                InitializableSite{"KeyframeGroup", 175}.fail();
+            }
             previous = std::move(record);
         };
         if (const auto single = data.objectValue()) {
-            add(*single);
+            add(*single, 1);
         } else if (const auto list = convertUntyped<JSONObjectArray>(data)) {
-            keyframes_.reserve(list->size());
-            for (const JSONObject object : *list) add(object);
+            for (const JSONObject object : *list) add(object, list->size());
         } else {
             InitializableSite{"KeyframeGroup", 166}.fail();
         }
@@ -156,14 +172,15 @@ public:
     // keyframe's tangents as "i" and "ti"), so that decoding gives the same group back.
     void encode(Encoder& encoder) const {
         KeyedEncodingContainer container = encoder.container();
-        if (keyframes_.size() == 1 && isConstant(keyframes_.front())) {
-            container.encode("k", keyframes_.front().value);
+        const std::span<const Keyframe<T>> all = keyframes();
+        if (all.size() == 1 && isConstant(all.front())) {
+            container.encode("k", all.front().value);
             return;
         }
         UnkeyedEncodingContainer list = container.nestedUnkeyedContainer("k");
-        for (std::size_t i = 0; i < keyframes_.size(); ++i) {
-            const Keyframe<T>& keyframe = keyframes_[i];
-            const Keyframe<T>* next = i + 1 < keyframes_.size() ? &keyframes_[i + 1] : nullptr;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Keyframe<T>& keyframe = all[i];
+            const Keyframe<T>* next = i + 1 < all.size() ? &all[i + 1] : nullptr;
             KeyframeData<T> record;
             record.startValue = keyframe.value;
             if (next) {
@@ -179,8 +196,14 @@ public:
         }
     }
 
-    const std::vector<Keyframe<T>>& keyframes() const noexcept { return keyframes_; }
-    const std::optional<std::string>& unsupportedAfterEffectsExpression() const noexcept { return expression_; }
+    std::span<const Keyframe<T>> keyframes() const noexcept {
+        if (const auto* single = std::get_if<Keyframe<T>>(&keyframes_)) return {single, 1};
+        return *std::get_if<std::vector<Keyframe<T>>>(&keyframes_);
+    }
+    std::optional<std::string_view> unsupportedAfterEffectsExpression() const noexcept {
+        if (!expression_) return std::nullopt;
+        return *expression_;
+    }
 
     // Every value transformed (a failure of the transform propagates); times, holds, tangents and
     // the expression kept.
@@ -188,16 +211,19 @@ public:
     auto map(F&& transform) const {
         using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
         std::vector<Keyframe<U>> mapped;
-        mapped.reserve(keyframes_.size());
-        for (const Keyframe<T>& keyframe : keyframes_) mapped.push_back(keyframe.withValue(transform(keyframe.value)));
-        return KeyframeGroup<U>(std::move(mapped), expression_);
+        const std::span<const Keyframe<T>> all = keyframes();
+        mapped.reserve(all.size());
+        for (const Keyframe<T>& keyframe : all) mapped.push_back(keyframe.withValue(transform(keyframe.value)));
+        std::optional<std::string> expression;
+        if (expression_) expression = *expression_;
+        return KeyframeGroup<U>(std::move(mapped), std::move(expression));
     }
 
     // The expression is not compared.
     friend bool operator==(const KeyframeGroup& a, const KeyframeGroup& b)
         requires std::equality_comparable<T>
     {
-        return a.keyframes_ == b.keyframes_;
+        return std::ranges::equal(a.keyframes(), b.keyframes());
     }
 
 private:
@@ -205,20 +231,39 @@ private:
         return keyframe.time == 0 && keyframe.isHold && !keyframe.hasTangents();
     }
 
+    static std::unique_ptr<const std::string> owned(std::optional<std::string> expression) {
+        if (!expression) return nullptr;
+        return std::make_unique<const std::string>(std::move(*expression));
+    }
+
+    // One keyframe stays in place; an empty list is the empty vector.
+    void adopt(std::vector<Keyframe<T>> keyframes) {
+        if (keyframes.size() == 1) keyframes_.template emplace<Keyframe<T>>(std::move(keyframes.front()));
+        else keyframes_ = std::move(keyframes);
+    }
+
     // The keyframe of a record: its value (or the previous record's end value) and time, the
-    // previous record's "i" and "ti". False when the value or the time is missing.
-    bool appendKeyframe(const KeyframeData<T>& record, const KeyframeData<T>* previous) {
+    // previous record's "i" and "ti". False when the value or the time is missing. A list of
+    // `count` = 1 keeps its keyframe in place.
+    bool appendKeyframe(const KeyframeData<T>& record, const KeyframeData<T>* previous, std::size_t count) {
         const std::optional<T>& value = record.startValue ? record.startValue
                                                           : (previous ? previous->endValue : record.startValue);
         if (!value || !record.time) return false;
-        keyframes_.emplace_back(*value, *record.time, record.isHold(), previous ? previous->inTangent : std::nullopt,
-                                record.outTangent, previous ? previous->spatialInTangent : std::nullopt,
-                                record.spatialOutTangent);
+        Keyframe<T> keyframe(*value, *record.time, record.isHold(), previous ? previous->inTangent : std::nullopt,
+                             record.outTangent, previous ? previous->spatialInTangent : std::nullopt,
+                             record.spatialOutTangent);
+        if (count == 1) {
+            keyframes_.template emplace<Keyframe<T>>(std::move(keyframe));
+            return true;
+        }
+        auto& list = *std::get_if<std::vector<Keyframe<T>>>(&keyframes_);
+        if (list.empty()) list.reserve(count);
+        list.push_back(std::move(keyframe));
         return true;
     }
 
-    std::vector<Keyframe<T>> keyframes_;
-    std::optional<std::string> expression_;
+    std::variant<std::vector<Keyframe<T>>, Keyframe<T>> keyframes_;
+    std::unique_ptr<const std::string> expression_;
 };
 
 } // namespace tavelo

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tavelo {
@@ -15,6 +16,8 @@ template <AnyInterpolatable T>
 class KeyframeInterpolator {
 public:
     explicit KeyframeInterpolator(std::vector<Keyframe<T>> keyframes) : keyframes_(std::move(keyframes)) {}
+    explicit KeyframeInterpolator(std::span<const Keyframe<T>> keyframes)
+        : keyframes_(keyframes.begin(), keyframes.end()) {}
 
     const std::vector<Keyframe<T>>& keyframes() const noexcept { return keyframes_; }
     std::optional<CGFloat> lastUpdatedFrame() const noexcept { return lastUpdatedFrame_; }

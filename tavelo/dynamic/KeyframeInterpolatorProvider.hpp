@@ -5,6 +5,7 @@
 #include "tavelo/dynamic/ValueProvider.hpp"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tavelo {
@@ -15,6 +16,7 @@ template <typename T>
 class KeyframeInterpolatorProvider final : public ValueProvider<T> {
 public:
     explicit KeyframeInterpolatorProvider(std::vector<Keyframe<T>> keyframes) : interpolator_(std::move(keyframes)) {}
+    explicit KeyframeInterpolatorProvider(std::span<const Keyframe<T>> keyframes) : interpolator_(keyframes) {}
 
     const KeyframeInterpolator<T>& interpolator() const noexcept { return interpolator_; }
 

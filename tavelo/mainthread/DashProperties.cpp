@@ -14,7 +14,9 @@ DashProperties makeDashProperties(const std::optional<std::vector<DashElement>>&
     if (keepZeroLengths) {
         configuration.dashes.clear();
         for (const DashElement& element : *elements) {
-            if (element.type != DashElementType::offset) configuration.dashes.push_back(element.value->keyframes());
+            if (element.type == DashElementType::offset) continue;
+            const auto keyframes = element.value->keyframes();
+            configuration.dashes.emplace_back(keyframes.begin(), keyframes.end());
         }
     }
     DashProperties dashes;

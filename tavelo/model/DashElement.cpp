@@ -57,7 +57,8 @@ DashConfiguration dashConfiguration(std::span<const DashElement> elements) {
     DashConfiguration configuration;
     for (const DashElement& element : elements) {
         if (element.type == DashElementType::offset) {
-            configuration.dashPhase = element.value->keyframes();
+            const auto phase = element.value->keyframes();
+            configuration.dashPhase.assign(phase.begin(), phase.end());
         } else {
             configuration.dashes.push_back(withoutZeroLengths(*element.value));
         }

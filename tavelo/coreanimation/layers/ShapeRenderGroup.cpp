@@ -22,7 +22,7 @@ KeyframeGroupPtr<TaveloVector1D> opacityOf(const ShapeItem& item) {
 bool sameOpacity(const ShapeItem& a, const ShapeItem& b) {
     const auto x = opacityOf(a), y = opacityOf(b);
     if (!x || !y) return !x && !y;
-    return x->keyframes() == y->keyframes();
+    return *x == *y;
 }
 
 bool containsTrim(const std::vector<ShapeItemLayerItem>& items) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,8 @@ TEST(KeyframeGroupDecoding, ScalarFormsInBothDecoders) {
         if (c.expected) {
             ASSERT_TRUE(both.keyed) << both.keyedError;
             ASSERT_TRUE(both.dictionary) << both.dictionaryLine;
-            EXPECT_EQ(both.keyed->keyframes(), *c.expected);
-            EXPECT_EQ(both.dictionary->keyframes(), *c.expected);
+            EXPECT_EQ(*both.keyed, KeyframeGroup<TaveloVector1D>(*c.expected));
+            EXPECT_EQ(*both.dictionary, KeyframeGroup<TaveloVector1D>(*c.expected));
         } else {
             EXPECT_FALSE(both.keyed);
             EXPECT_EQ(both.keyedError, c.keyedError);
@@ -104,14 +106,14 @@ TEST(KeyframeGroupDecoding, WhereTheDecodersDiffer) {
 
 TEST(KeyframeGroupDecoding, EmptyListsAreValuesForSomeTypes) {
     const auto vector = decode<TaveloVector3D>(R"({"k": []})");
-    EXPECT_EQ(vector.keyed->keyframes(), std::vector{Keyframe<TaveloVector3D>(TaveloVector3D(0, 0, 0))});
-    EXPECT_EQ(vector.dictionary->keyframes(), vector.keyed->keyframes());
+    EXPECT_EQ(*vector.keyed, KeyframeGroup<TaveloVector3D>(TaveloVector3D(0, 0, 0)));
+    EXPECT_EQ(*vector.dictionary, *vector.keyed);
     const auto color = decode<TaveloColor>(R"({"k": []})");
     EXPECT_EQ(color.dictionary->keyframes()[0].value, TaveloColor(0, 0, 0, 1));
     const auto doubles = decode<std::vector<double>>(R"({"k": []})");
     ASSERT_EQ(doubles.dictionary->keyframes().size(), 1u);
     EXPECT_TRUE(doubles.dictionary->keyframes()[0].value.empty());
-    EXPECT_EQ(doubles.keyed->keyframes(), doubles.dictionary->keyframes());
+    EXPECT_EQ(*doubles.keyed, *doubles.dictionary);
 }
 
 TEST(KeyframeGroupDecoding, ExpressionsAndPaths) {
@@ -127,7 +129,7 @@ TEST(KeyframeGroupDecoding, ExpressionsAndPaths) {
                   {"s": [{"c": false, "v": [[2, 2], [3, 3]], "i": [[0, 0], [0, 0]], "o": [[0, 0], [0, 0]]}], "t": 9}]})");
     ASSERT_TRUE(paths.keyed);
     ASSERT_TRUE(paths.dictionary);
-    EXPECT_EQ(paths.keyed->keyframes(), paths.dictionary->keyframes());
+    EXPECT_EQ(*paths.keyed, *paths.dictionary);
     ASSERT_EQ(paths.dictionary->keyframes().size(), 2u);
     EXPECT_EQ(paths.dictionary->keyframes()[1].value.elements()[0].vertex.point, (CGPoint{2, 2}));
 }
@@ -165,6 +167,44 @@ TEST(KeyframeGroup, EqualityIgnoresTheExpressionAndMapKeepsEverythingElse) {
     EXPECT_TRUE(doubled.keyframes()[1].isHold);
     EXPECT_EQ(doubled.unsupportedAfterEffectsExpression(), "one");
     EXPECT_THROW(a.map([](const TaveloVector1D&) -> double { throw std::runtime_error("no"); }), std::runtime_error);
+}
+
+// However a group is built, it reads back the keyframes it was given, one as well as several.
+TEST(KeyframeGroup, KeepsTheKeyframesOfEveryForm) {
+    const std::vector<K1> two{key(1, 0), key(2, 10)};
+    const struct {
+        const char* form;
+        Group1D group;
+        std::vector<K1> expected;
+    } cases[] = {
+        {"constant", Group1D(TaveloVector1D(3)), {K1(TaveloVector1D(3))}},
+        {"none", Group1D(std::vector<K1>{}), {}},
+        {"one", Group1D({key(5, 12)}), {key(5, 12)}},
+        {"two", Group1D(two), two},
+        {"one record", *decode<TaveloVector1D>(R"({"k": [{"s": 5, "t": 12}]})").keyed, {key(5, 12)}},
+        {"one record object", *decode<TaveloVector1D>(R"({"k": {"s": 5, "t": 12}})").dictionary, {key(5, 12)}},
+        {"two records", *decode<TaveloVector1D>(R"({"k": [{"s": 1, "t": 0}, {"s": 2, "t": 10}]})").dictionary, two},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_TRUE(std::ranges::equal(c.group.keyframes(), c.expected));
+    }
+}
+
+// A copy owns its expression: it outlives the group it was copied from.
+TEST(KeyframeGroup, CopiesKeepKeyframesAndExpression) {
+    auto original = std::make_unique<Group1D>(std::vector<K1>{key(1, 0), key(2, 10)}, "wiggle(1, 2)");
+    const Group1D copy(*original);
+    Group1D assigned(TaveloVector1D(0));
+    assigned = *original;
+    original.reset();
+    for (const Group1D* group : {&copy, static_cast<const Group1D*>(&assigned)}) {
+        EXPECT_EQ(group->unsupportedAfterEffectsExpression(), "wiggle(1, 2)");
+        EXPECT_EQ(*group, Group1D({key(1, 0), key(2, 10)}));
+    }
+    Group1D plain(TaveloVector1D(0));
+    plain = Group1D(TaveloVector1D(4));
+    EXPECT_FALSE(plain.unsupportedAfterEffectsExpression());
 }
 
 } // namespace

@@ -53,10 +53,10 @@ TEST(KeyframeInterpolator, SingleAndNoKeyframes) {
     EXPECT_TRUE(single.hasUpdate(5));
 
     // A group decoded from "k": [] has nothing to read: the type's default.
-    KeyframeInterpolator<TaveloVector1D> empty({});
+    KeyframeInterpolator<TaveloVector1D> empty(std::vector<Keyframe<TaveloVector1D>>{});
     EXPECT_EQ(empty.value(3).value, 0);
     EXPECT_TRUE(empty.hasUpdate(3));
-    KeyframeInterpolator<BezierPath> noPaths({});
+    KeyframeInterpolator<BezierPath> noPaths(std::vector<Keyframe<BezierPath>>{});
     EXPECT_TRUE(noPaths.value(0).elements().empty());
 }
 

@@ -34,19 +34,19 @@ TEST(DropShadowModel, EffectConvertsItsParametersAndStyleHalvesItsSize) {
                ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 127.5}}, {'ty': 1, 'nm': 'Direction', 'v': {'k': 180}}, "
                "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}, {'ty': 0, 'nm': 'Softness', 'v': {'k': 15}}, "
                "{'ty': 2, 'nm': 'Distance', 'v': {'k': [1, 1, 1, 1]}}");
-    EXPECT_DOUBLE_EQ(shadow->shadowOpacity()->keyframes().at(0).value.value, 50);
-    EXPECT_DOUBLE_EQ(shadow->shadowAngle()->keyframes().at(0).value.value, 90);
-    EXPECT_DOUBLE_EQ(shadow->shadowRadius()->keyframes().at(0).value.value, 3);
-    EXPECT_DOUBLE_EQ(shadow->shadowDistance()->keyframes().at(0).value.value, 10);
-    EXPECT_EQ(shadow->shadowColor()->keyframes().at(0).value, TaveloColor(0, 0, 0, 1));
+    EXPECT_DOUBLE_EQ(shadow->shadowOpacity()->keyframes()[0].value.value, 50);
+    EXPECT_DOUBLE_EQ(shadow->shadowAngle()->keyframes()[0].value.value, 90);
+    EXPECT_DOUBLE_EQ(shadow->shadowRadius()->keyframes()[0].value.value, 3);
+    EXPECT_DOUBLE_EQ(shadow->shadowDistance()->keyframes()[0].value.value, 10);
+    EXPECT_EQ(shadow->shadowColor()->keyframes()[0].value, TaveloColor(0, 0, 0, 1));
     // A parameter of another kind under the name gives none.
     EXPECT_EQ(effect("{'ty': 2, 'nm': 'Opacity', 'v': {'k': [1, 1, 1, 1]}}")->shadowOpacity(), nullptr);
     EXPECT_EQ(effect("")->shadowColor(), nullptr);
 
     auto style = item<DropShadowStyle>("{'ty': 1, 'nm': 'Style', 'o': {'k': 40}, 'c': {'k': [1, 0, 0, 1]}, "
                                        "'a': {'k': 30}, 's': {'k': 8}, 'd': {'k': 2}}");
-    EXPECT_DOUBLE_EQ(style->shadowRadius()->keyframes().at(0).value.value, 4);
-    EXPECT_DOUBLE_EQ(style->shadowOpacity()->keyframes().at(0).value.value, 40);
+    EXPECT_DOUBLE_EQ(style->shadowRadius()->keyframes()[0].value.value, 4);
+    EXPECT_DOUBLE_EQ(style->shadowOpacity()->keyframes()[0].value.value, 40);
 }
 
 TEST(DropShadowNode, AppliesOffsetOpacityColourAndRadius) {
