@@ -243,13 +243,13 @@ private:
     }
 
     // The keyframe of a record: its value (or the previous record's end value) and time, the
-    // previous record's "i" and "ti". False when the value or the time is missing. A list of
-    // `count` = 1 keeps its keyframe in place.
-    bool appendKeyframe(const KeyframeData<T>& record, const KeyframeData<T>* previous, std::size_t count) {
-        const std::optional<T>& value = record.startValue ? record.startValue
-                                                          : (previous ? previous->endValue : record.startValue);
+    // previous record's "i" and "ti". False when the value or the time is missing. The value is
+    // moved out: neither record reads it again. A list of `count` = 1 keeps its keyframe in place.
+    bool appendKeyframe(KeyframeData<T>& record, KeyframeData<T>* previous, std::size_t count) {
+        std::optional<T>& value = record.startValue ? record.startValue
+                                                    : (previous ? previous->endValue : record.startValue);
         if (!value || !record.time) return false;
-        Keyframe<T> keyframe(*value, *record.time, record.isHold(), previous ? previous->inTangent : std::nullopt,
+        Keyframe<T> keyframe(std::move(*value), *record.time, record.isHold(), previous ? previous->inTangent : std::nullopt,
                              record.outTangent, previous ? previous->spatialInTangent : std::nullopt,
                              record.spatialOutTangent);
         if (count == 1) {
