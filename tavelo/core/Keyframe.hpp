@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,10 +27,26 @@ CGFloat solveCubic(CGFloat a, CGFloat b, CGFloat c, CGFloat d) noexcept;
 // A root in 0...1 of a·t² + b·t + c (b·t + c when a is 0), or −1.
 CGFloat solveQuadratic(CGFloat a, CGFloat b, CGFloat c) noexcept;
 
+// The tangents that a keyframe has, under one presence mask.
+struct KeyframeTangents {
+    enum : std::uint8_t { in = 1, out = 2, spatialIn = 4, spatialOut = 8 };
+    std::uint8_t present = 0;
+    TaveloVector2D inTangent;
+    TaveloVector2D outTangent;
+    TaveloVector3D spatialInTangent;
+    TaveloVector3D spatialOutTangent;
+
+    template <typename V>
+    std::optional<V> get(std::uint8_t bit, const V& v) const noexcept {
+        if (present & bit) return v;
+        return std::nullopt;
+    }
+};
+
 // A value at a frame, with the easing of the spans around it (`inTangent` eases the span that
 // ends here, `outTangent` the one that starts here) and the spatial tangents along which a
-// moving point arrives and leaves. The tangents are kept with one presence mask rather than four
-// optionals: most keyframes of a document are constants that have none.
+// moving point arrives and leaves. Most keyframes of a document are constants that have no
+// tangents, so they are kept apart, shared by copies (they never change), and absent when none.
 template <typename T>
 struct Keyframe {
     T value;
@@ -50,11 +67,23 @@ struct Keyframe {
         setTangents(std::nullopt, std::nullopt, spatialInTangent, spatialOutTangent);
     }
 
-    std::optional<TaveloVector2D> inTangent() const noexcept { return present(kIn, in_); }
-    std::optional<TaveloVector2D> outTangent() const noexcept { return present(kOut, out_); }
-    std::optional<TaveloVector3D> spatialInTangent() const noexcept { return present(kSpatialIn, spatialIn_); }
-    std::optional<TaveloVector3D> spatialOutTangent() const noexcept { return present(kSpatialOut, spatialOut_); }
-    bool hasTangents() const noexcept { return tangents_ != 0; }
+    std::optional<TaveloVector2D> inTangent() const noexcept {
+        if (!tangents_) return std::nullopt;
+        return tangents_->get(KeyframeTangents::in, tangents_->inTangent);
+    }
+    std::optional<TaveloVector2D> outTangent() const noexcept {
+        if (!tangents_) return std::nullopt;
+        return tangents_->get(KeyframeTangents::out, tangents_->outTangent);
+    }
+    std::optional<TaveloVector3D> spatialInTangent() const noexcept {
+        if (!tangents_) return std::nullopt;
+        return tangents_->get(KeyframeTangents::spatialIn, tangents_->spatialInTangent);
+    }
+    std::optional<TaveloVector3D> spatialOutTangent() const noexcept {
+        if (!tangents_) return std::nullopt;
+        return tangents_->get(KeyframeTangents::spatialOut, tangents_->spatialOutTangent);
+    }
+    bool hasTangents() const noexcept { return tangents_ != nullptr; }
 
     // The same keyframe holding another value, possibly of another type.
     template <typename U>
@@ -68,8 +97,10 @@ struct Keyframe {
         if (time >= frame) return 0;
         if (frame >= to.time) return 1;
         if (isHold) return 0;
-        const CGPoint out = (tangents_ & kOut) ? out_.pointValue() : CGPoint{0, 0};
-        const CGPoint in = (to.tangents_ & kIn) ? to.in_.pointValue() : CGPoint{1, 1};
+        const auto outTangent = this->outTangent();
+        const auto inTangent = to.inTangent();
+        const CGPoint out = outTangent ? outTangent->pointValue() : CGPoint{0, 0};
+        const CGPoint in = inTangent ? inTangent->pointValue() : CGPoint{1, 1};
         const CGFloat progress = to.time == time ? 0 : (frame - time) / (to.time - time);
         if (out == CGPoint{0, 0} && in == CGPoint{1, 1}) return progress;
         return easedProgress(progress, out, in);
@@ -95,33 +126,24 @@ struct Keyframe {
     }
 
 private:
-    enum : std::uint8_t { kIn = 1, kOut = 2, kSpatialIn = 4, kSpatialOut = 8 };
-
-    template <typename V>
-    std::optional<V> present(std::uint8_t bit, const V& v) const noexcept {
-        if (tangents_ & bit) return v;
-        return std::nullopt;
-    }
-
     void setTangents(const std::optional<TaveloVector2D>& inTangent, const std::optional<TaveloVector2D>& outTangent,
                      const std::optional<TaveloVector3D>& spatialInTangent,
-                     const std::optional<TaveloVector3D>& spatialOutTangent) noexcept {
-        const auto keep = [this](std::uint8_t bit, const auto& from, auto& to) {
+                     const std::optional<TaveloVector3D>& spatialOutTangent) {
+        if (!inTangent && !outTangent && !spatialInTangent && !spatialOutTangent) return;
+        KeyframeTangents tangents;
+        const auto keep = [&tangents](std::uint8_t bit, const auto& from, auto& to) {
             if (!from) return;
-            tangents_ |= bit;
+            tangents.present |= bit;
             to = *from;
         };
-        keep(kIn, inTangent, in_);
-        keep(kOut, outTangent, out_);
-        keep(kSpatialIn, spatialInTangent, spatialIn_);
-        keep(kSpatialOut, spatialOutTangent, spatialOut_);
+        keep(KeyframeTangents::in, inTangent, tangents.inTangent);
+        keep(KeyframeTangents::out, outTangent, tangents.outTangent);
+        keep(KeyframeTangents::spatialIn, spatialInTangent, tangents.spatialInTangent);
+        keep(KeyframeTangents::spatialOut, spatialOutTangent, tangents.spatialOutTangent);
+        tangents_ = std::make_shared<const KeyframeTangents>(tangents);
     }
 
-    std::uint8_t tangents_ = 0;
-    TaveloVector2D in_;
-    TaveloVector2D out_;
-    TaveloVector3D spatialIn_;
-    TaveloVector3D spatialOut_;
+    std::shared_ptr<const KeyframeTangents> tangents_;
 };
 
 } // namespace tavelo
