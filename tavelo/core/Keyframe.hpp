@@ -35,12 +35,6 @@ struct KeyframeTangents {
     TaveloVector2D outTangent;
     TaveloVector3D spatialInTangent;
     TaveloVector3D spatialOutTangent;
-
-    template <typename V>
-    std::optional<V> get(std::uint8_t bit, const V& v) const noexcept {
-        if (present & bit) return v;
-        return std::nullopt;
-    }
 };
 
 // A value at a frame, with the easing of the spans around it (`inTangent` eases the span that
@@ -68,20 +62,16 @@ struct Keyframe {
     }
 
     std::optional<TaveloVector2D> inTangent() const noexcept {
-        if (!tangents_) return std::nullopt;
-        return tangents_->get(KeyframeTangents::in, tangents_->inTangent);
+        return tangent(KeyframeTangents::in, &KeyframeTangents::inTangent);
     }
     std::optional<TaveloVector2D> outTangent() const noexcept {
-        if (!tangents_) return std::nullopt;
-        return tangents_->get(KeyframeTangents::out, tangents_->outTangent);
+        return tangent(KeyframeTangents::out, &KeyframeTangents::outTangent);
     }
     std::optional<TaveloVector3D> spatialInTangent() const noexcept {
-        if (!tangents_) return std::nullopt;
-        return tangents_->get(KeyframeTangents::spatialIn, tangents_->spatialInTangent);
+        return tangent(KeyframeTangents::spatialIn, &KeyframeTangents::spatialInTangent);
     }
     std::optional<TaveloVector3D> spatialOutTangent() const noexcept {
-        if (!tangents_) return std::nullopt;
-        return tangents_->get(KeyframeTangents::spatialOut, tangents_->spatialOutTangent);
+        return tangent(KeyframeTangents::spatialOut, &KeyframeTangents::spatialOutTangent);
     }
     bool hasTangents() const noexcept { return tangents_ != nullptr; }
 
@@ -126,6 +116,12 @@ struct Keyframe {
     }
 
 private:
+    template <typename V>
+    std::optional<V> tangent(std::uint8_t bit, V KeyframeTangents::*member) const noexcept {
+        if (!tangents_ || !(tangents_->present & bit)) return std::nullopt;
+        return (*tangents_).*member;
+    }
+
     void setTangents(const std::optional<TaveloVector2D>& inTangent, const std::optional<TaveloVector2D>& outTangent,
                      const std::optional<TaveloVector3D>& spatialInTangent,
                      const std::optional<TaveloVector3D>& spatialOutTangent) {
