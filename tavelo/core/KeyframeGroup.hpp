@@ -88,11 +88,9 @@ struct KeyframeData {
 template <typename T>
 class KeyframeGroup {
 public:
-    explicit KeyframeGroup(std::vector<Keyframe<T>> keyframes) { adopt(std::move(keyframes)); }
+    explicit KeyframeGroup(std::vector<Keyframe<T>> keyframes) : keyframes_(adopted(std::move(keyframes))) {}
     KeyframeGroup(std::vector<Keyframe<T>> keyframes, std::optional<std::string> unsupportedAfterEffectsExpression)
-        : expression_(owned(std::move(unsupportedAfterEffectsExpression))) {
-        adopt(std::move(keyframes));
-    }
+        : keyframes_(adopted(std::move(keyframes))), expression_(owned(std::move(unsupportedAfterEffectsExpression))) {}
 
     // A constant: one held keyframe at time 0.
     explicit KeyframeGroup(T value) : keyframes_(std::in_place_type<Keyframe<T>>, std::move(value)) {}
@@ -236,10 +234,12 @@ private:
         return std::make_unique<const std::string>(std::move(*expression));
     }
 
+    using Storage = std::variant<std::vector<Keyframe<T>>, Keyframe<T>>;
+
     // One keyframe stays in place; an empty list is the empty vector.
-    void adopt(std::vector<Keyframe<T>> keyframes) {
-        if (keyframes.size() == 1) keyframes_.template emplace<Keyframe<T>>(std::move(keyframes.front()));
-        else keyframes_ = std::move(keyframes);
+    static Storage adopted(std::vector<Keyframe<T>>&& keyframes) {
+        if (keyframes.size() == 1) return Storage(std::in_place_type<Keyframe<T>>, std::move(keyframes.front()));
+        return Storage(std::in_place_type<std::vector<Keyframe<T>>>, std::move(keyframes));
     }
 
     // The keyframe of a record: its value (or the previous record's end value) and time, the
@@ -262,7 +262,7 @@ private:
         return true;
     }
 
-    std::variant<std::vector<Keyframe<T>>, Keyframe<T>> keyframes_;
+    Storage keyframes_;
     std::unique_ptr<const std::string> expression_;
 };
 
