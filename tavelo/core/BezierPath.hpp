@@ -59,7 +59,8 @@ public:
     bool closed() const noexcept { return closed_; }
     void setClosed(bool closed) noexcept { closed_ = closed; }
     CGFloat length() const { return measured()[0]; }
-    // The length of the curve that arrives at each element (0 for the first), in element order.
+    // The length of the curve that arrives at each element (0 for the first), in element order;
+    // valid until the path changes.
     std::span<const CGFloat> elementLengths() const { return {measured() + 1, elements_.size()}; }
 
     // Appends the vertex; a path already measured measures the curve that reaches it too.
