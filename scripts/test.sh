@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite twice (optimised, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer), checks that the benchmarks build and start, builds the README's
 # quick start against the installed library, runs every fuzz target for a bounded time over
-# its saved corpus, and runs the threaded tests (loading, caching, URL session) under
-# ThreadSanitizer.
+# its saved corpus, and runs the threaded tests (loading, caching, URL session, paths measured
+# by several threads) under ThreadSanitizer.
 #   TAVELO_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 only replays the corpus)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -74,9 +74,9 @@ echo "== sanitizer build and tests"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer: configuration, loading and caching, the URL session"
-"$root/scripts/build.sh" tsan test_tavelo_api test_platform_foundation
-for program in test_tavelo_api test_platform_foundation; do
+echo "== thread sanitizer: configuration, loading and caching, the URL session, shared paths"
+"$root/scripts/build.sh" tsan test_tavelo_api test_platform_foundation test_tavelo_core
+for program in test_tavelo_api test_platform_foundation test_tavelo_core; do
     TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/$program" >"$root/build/tsan/$program.log" 2>&1 ||
         { tail -60 "$root/build/tsan/$program.log"; exit 1; }
     echo "$program: ok"

@@ -4,7 +4,9 @@
 #include "tavelo/decoding/AnyInitializable.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace tavelo {
@@ -26,12 +28,83 @@ constexpr CurveVertex closingVertex(const CurveVertex& first) noexcept {
 
 } // namespace
 
+BezierPath::BezierPath(const BezierPath& other)
+    : elements_(other.elements_), closed_(other.closed_), lengths_(other.copiedLengths()) {}
+
+BezierPath::BezierPath(BezierPath&& other) noexcept
+    : elements_(std::move(other.elements_)), closed_(other.closed_), lengths_(other.lengths_.exchange(nullptr)) {}
+
+BezierPath& BezierPath::operator=(const BezierPath& other) {
+    if (this != &other) *this = BezierPath(other);
+    return *this;
+}
+
+BezierPath& BezierPath::operator=(BezierPath&& other) noexcept {
+    if (this != &other) {
+        elements_ = std::move(other.elements_);
+        closed_ = other.closed_;
+        delete[] lengths_.exchange(other.lengths_.exchange(nullptr));
+    }
+    return *this;
+}
+
+BezierPath::~BezierPath() { delete[] lengths_.load(); }
+
+BezierPath::BezierPath(std::vector<PathElement> elements, std::span<const CGFloat> lengths)
+    : elements_(std::move(elements)) {
+    auto measurements = std::make_unique_for_overwrite<CGFloat[]>(lengths.size() + 1);
+    CGFloat total = 0;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        measurements[k + 1] = lengths[k];
+        total += lengths[k];
+    }
+    measurements[0] = total;
+    lengths_.store(measurements.release());
+}
+
+CGFloat* BezierPath::copiedLengths() const {
+    const CGFloat* lengths = lengths_.load(std::memory_order_acquire);
+    if (!lengths) return nullptr;
+    CGFloat* copy = new CGFloat[elements_.size() + 1];
+    std::copy_n(lengths, elements_.size() + 1, copy);
+    return copy;
+}
+
+const CGFloat* BezierPath::measured() const {
+    if (const CGFloat* lengths = lengths_.load(std::memory_order_acquire)) return lengths;
+    const std::size_t count = elements_.size();
+    auto measurements = std::make_unique_for_overwrite<CGFloat[]>(count + 1);
+    CGFloat total = 0;
+    if (count > 0) measurements[1] = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        const CGFloat length = elements_[k - 1].vertex.curveLength(elements_[k].vertex, kCurveLengthSamples);
+        measurements[k + 1] = length;
+        total += length;
+    }
+    measurements[0] = total;
+    // A query that raced this one may have published first: its measurements are the same.
+    CGFloat* published = nullptr;
+    if (lengths_.compare_exchange_strong(published, measurements.get(), std::memory_order_acq_rel,
+                                         std::memory_order_acquire)) {
+        return measurements.release();
+    }
+    return published;
+}
+
 void BezierPath::addVertex(const CurveVertex& vertex) {
-    if (elements_.empty()) {
+    CGFloat* lengths = lengths_.load();
+    if (!lengths) {
         elements_.emplace_back(vertex);
         return;
     }
-    appendElement(elements_.back().pathElementTo(vertex));
+    const std::size_t count = elements_.size();
+    auto measurements = std::make_unique_for_overwrite<CGFloat[]>(count + 2);
+    std::copy_n(lengths, count + 1, measurements.get());
+    const CGFloat length = count == 0 ? 0 : elements_.back().vertex.curveLength(vertex, kCurveLengthSamples);
+    measurements[count + 1] = length;
+    measurements[0] += length;
+    elements_.emplace_back(vertex);
+    delete[] lengths_.exchange(measurements.release());
 }
 
 BezierPath::BezierPath(const Decoder& decoder) {
@@ -191,9 +264,9 @@ void BezierPath::addTo(CGMutablePath& path) const {
 
 std::vector<BezierPath> BezierPath::trim(CGFloat fromLength, CGFloat toLength, CGFloat offsetLength) const {
     if (elements_.size() < 2 || fromLength == toLength) return {};
+    const CGFloat len = length();
     // Without length there is nothing to take (and the positions below would divide by zero).
-    if (!(length_ > 0)) return {};
-    const CGFloat len = length_;
+    if (!(len > 0)) return {};
     CGFloat end = std::fmod(toLength + offsetLength, len);
     CGFloat start = std::fmod(fromLength + offsetLength, len);
     if (end < 0) end += len;
@@ -214,55 +287,67 @@ std::vector<BezierPath> BezierPath::trimPathAtLengths(std::span<const PathLength
     if (positions.empty()) return results;
     // One working copy, cut in place, so that a later range goes on where the last one ended.
     std::vector<PathElement> working = elements_;
+    const std::span<const CGFloat> measuredLengths = elementLengths();
+    std::vector<CGFloat> workingLengths(measuredLengths.begin(), measuredLengths.end());
     CGFloat d = 0;
     std::size_t k = 0;
     for (const PathLengthRange& range : positions) {
-        BezierPath result;
+        // The pieces carry the lengths measured while cutting.
+        std::vector<PathElement> elements;
+        std::vector<CGFloat> lengths;
+        const auto start = [&](const CurveVertex& vertex) {
+            elements.assign(1, PathElement(vertex));
+            lengths.assign(1, 0);
+        };
+        const auto append = [&](CGFloat length, const CurveVertex& vertex) {
+            elements.emplace_back(vertex);
+            lengths.push_back(length);
+        };
         bool finished = false;
         while (k < working.size() && !finished) {
-            const CGFloat m = working[k].length;
+            const CGFloat m = workingLengths[k];
             const CGFloat t = d + m;
             if (range.start > t) {
                 d = t;
                 ++k;
             } else if (range.start == t) {
-                result.elements_.assign(1, PathElement(working[k].vertex));
-                result.length_ = 0;
+                start(working[k].vertex);
                 d = t;
                 ++k;
-            } else if (k > 0 && d < range.start && result.elements_.empty()) {
+            } else if (k > 0 && d < range.start && elements.empty()) {
                 const CurveSplit split = working[k - 1].vertex.trimCurve(
                     working[k].vertex, range.start - d, m, kTrimCorrections, kTrimAccuracy);
                 working[k - 1] = PathElement(split.trimPoint);
-                working[k] = PathElement(split.trimPoint.curveLength(split.end, kCurveLengthSamples), split.end);
+                workingLengths[k - 1] = 0;
+                working[k] = PathElement(split.end);
+                workingLengths[k] = split.trimPoint.curveLength(split.end, kCurveLengthSamples);
                 d += split.start.curveLength(split.trimPoint, kCurveLengthSamples);
-                result.elements_.assign(1, PathElement(split.trimPoint));
+                start(split.trimPoint);
             } else if (t < range.end) {
-                result.appendElement(working[k]);
+                append(m, working[k].vertex);
                 d = t;
                 ++k;
             } else {
                 if (t == range.end) {
-                    result.appendElement(working[k]);
+                    append(m, working[k].vertex);
                     d = t;
                     ++k;
                 } else if (d < range.end && k > 0) {
                     const CurveSplit split = working[k - 1].vertex.trimCurve(
                         working[k].vertex, range.end - d, m, kTrimCorrections, kTrimAccuracy);
-                    if (!result.elements_.empty()) {
-                        CurveVertex& last = result.elements_.back().vertex;
-                        last.outTangent = split.start.outTangent;
-                    }
+                    if (!elements.empty()) elements.back().vertex.outTangent = split.start.outTangent;
                     const CGFloat h = split.start.curveLength(split.trimPoint, kCurveLengthSamples);
-                    result.appendElement(PathElement(h, split.trimPoint));
-                    working[k] = PathElement(split.trimPoint.curveLength(split.end, kCurveLengthSamples), split.end);
+                    append(h, split.trimPoint);
+                    working[k] = PathElement(split.end);
+                    workingLengths[k] = split.trimPoint.curveLength(split.end, kCurveLengthSamples);
                     working[k - 1] = PathElement(split.trimPoint);
+                    workingLengths[k - 1] = 0;
                     d += h;
                 }
                 finished = true;
             }
         }
-        results.push_back(std::move(result));
+        results.push_back(BezierPath(std::move(elements), lengths));
         // The last element was handled without reaching the end of the range.
         if (!finished) break;
     }

@@ -10,6 +10,7 @@
 #include "tavelo/core/PathElement.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
 
+#include <atomic>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,9 +31,18 @@ struct PathLengthRange {
 // outTangent and element k's inTangent to element k's point. `length` is the sum of the element
 // lengths as they were added. A closed path read from a document carries an explicit last
 // vertex back at its first point; `closed` additionally closes the drawn subpath.
+//
+// Most decoded paths are never measured, so the lengths are measured on the first query, all at
+// once. Decoded paths are read from several threads: the first queries may race, and each then
+// measures on its own and the first to finish publishes.
 class BezierPath {
 public:
     BezierPath() = default;
+    BezierPath(const BezierPath& other);
+    BezierPath(BezierPath&& other) noexcept;
+    BezierPath& operator=(const BezierPath& other);
+    BezierPath& operator=(BezierPath&& other) noexcept;
+    ~BezierPath();
 
     // {"c": closed, "v": points, "i": in-tangents, "o": out-tangents} (tangents relative to their
     // points), or an array whose first entry is such an object. Without "c" the path is closed.
@@ -48,9 +58,12 @@ public:
     const std::vector<PathElement>& elements() const noexcept { return elements_; }
     bool closed() const noexcept { return closed_; }
     void setClosed(bool closed) noexcept { closed_ = closed; }
-    CGFloat length() const noexcept { return length_; }
+    CGFloat length() const { return measured()[0]; }
+    // The length of the curve that arrives at each element (0 for the first), in element order;
+    // valid until the path changes.
+    std::span<const CGFloat> elementLengths() const { return {measured() + 1, elements_.size()}; }
 
-    // Appends the vertex, measuring the curve that reaches it.
+    // Appends the vertex; a path already measured measures the curve that reaches it too.
     void addVertex(const CurveVertex& vertex);
     void reserve(std::size_t count) { elements_.reserve(count); }
 
@@ -80,19 +93,26 @@ public:
     // path itself when nothing is sharp.
     BezierPath roundCorners(CGFloat radius) const;
 
-    friend bool operator==(const BezierPath&, const BezierPath&) = default;
+    // The lengths are what the vertices make them and take no part.
+    friend bool operator==(const BezierPath& a, const BezierPath& b) noexcept {
+        return a.closed_ == b.closed_ && a.elements_ == b.elements_;
+    }
 
 private:
-    void appendElement(const PathElement& element) {
-        elements_.push_back(element);
-        length_ += element.length;
-    }
+    // A path of these elements whose lengths are `lengths`, one per element.
+    BezierPath(std::vector<PathElement> elements, std::span<const CGFloat> lengths);
     // Appends in order, or reversed with each vertex's tangents swapped when counter-clockwise.
     static BezierPath fromVertices(std::span<const CurveVertex> vertices, PathDirection direction);
+    // The measurements, taken now if no query took them yet.
+    const CGFloat* measured() const;
+    // A copy of the measurements, or null when not taken yet.
+    CGFloat* copiedLengths() const;
 
     std::vector<PathElement> elements_;
     bool closed_ = false;
-    CGFloat length_ = 0;
+    // Null until measured, then the total followed by one length per element; it never changes
+    // while the path is shared.
+    mutable std::atomic<CGFloat*> lengths_{nullptr};
 };
 
 // The keyed decoder's read, also tried without throwing (keyframed paths try the constant form

@@ -4,19 +4,13 @@
 
 namespace tavelo {
 
-// One vertex of a path with the length of the curve that arrives at it (0 for the first).
+// One vertex of a path. The length of the curve that arrives at it is kept by the path, which
+// measures when first asked.
 struct PathElement {
-    CGFloat length = 0;
     CurveVertex vertex;
 
     PathElement() = default;
-    constexpr PathElement(CGFloat length, CurveVertex vertex) noexcept : length(length), vertex(vertex) {}
     constexpr explicit PathElement(CurveVertex vertex) noexcept : vertex(vertex) {}
-
-    // The element for `next`, measuring the curve from this element's vertex.
-    PathElement pathElementTo(const CurveVertex& next) const noexcept {
-        return {vertex.curveLength(next, kCurveLengthSamples), next};
-    }
 
     friend bool operator==(const PathElement&, const PathElement&) = default;
 };

@@ -33,8 +33,8 @@ void expectMeasured(const BezierPath& path) {
     CGFloat sum = 0;
     for (std::size_t k = 0; k < cubics.size(); ++k) {
         const CGFloat arc = cubics[k].lengthTo(1);
-        EXPECT_NEAR(path.elements()[k + 1].length, arc, 1e-3 * arc + 1e-9) << k;
-        sum += path.elements()[k + 1].length;
+        EXPECT_NEAR(path.elementLengths()[k + 1], arc, 1e-3 * arc + 1e-9) << k;
+        sum += path.elementLengths()[k + 1];
     }
     EXPECT_NEAR(path.length(), sum, 1e-9);
 }

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <latch>
 #include <numbers>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavelo {
@@ -59,7 +62,7 @@ TEST(BezierPathDecoding, BothDecodersBuildTheSamePath) {
     // Tangents are absolute; the closing vertex returns through the first vertex's inTangent.
     EXPECT_EQ(path.elements()[1].vertex, (CurveVertex{{10, 0}, {7, 0}, {10, 4}}));
     EXPECT_EQ(path.elements()[2].vertex, (CurveVertex{{0, 0}, {0, 2}, {0, 0}}));
-    EXPECT_EQ(path.elements()[0].length, 0);
+    EXPECT_EQ(path.elementLengths()[0], 0);
     // Only the keyed decoder reads past an array whose other entries are not objects.
     const std::string mixed = curved.substr(0, curved.size() - 1) + ", 5]";
     EXPECT_EQ(keyedPath(mixed), path);
@@ -354,6 +357,108 @@ TEST(BezierPathTrim, TrimPathAtLengthsContinuesFromTheLastRange) {
     expectNear(pieces[1].elements().back().vertex.point, {0, 5});
     EXPECT_NEAR(pieces[1].length(), 20, 1e-9);
     ASSERT_EQ(pieces[1].elements().size(), 4u);
+}
+
+std::vector<CGFloat> lengthsOf(const BezierPath& path) {
+    const std::span<const CGFloat> lengths = path.elementLengths();
+    return {lengths.begin(), lengths.end()};
+}
+
+// A piece cut where the range before it ended: it keeps the lengths it was cut with, which its
+// vertices alone do not give (its first element carries the side that reaches it).
+BezierPath pieceAfterAdjacentRange() {
+    const PathLengthRange ranges[] = {{0, 10}, {10, 30}};
+    return square().trimPathAtLengths(ranges)[1];
+}
+
+// Lengths are measured on the first query; copies, moves and assignments carry whatever was
+// measured, and equality looks at the vertices alone.
+TEST(BezierPathLengths, CopiesAgreeWithTheirOriginalBeforeAndAfterTheFirstQuery) {
+    const BezierPath curved = dictionaryPath(
+        R"({"c": true, "v": [[0, 0], [10, 0], [10, 10]], "i": [[0, 2], [-3, 0], [0, 0]], "o": [[3, 0], [0, 4], [1, 1]]})");
+    BezierPath extended = square();
+    (void)extended.length();
+    extended.addVertex(CurveVertex::sharp({0, 30}));
+    BezierPath extendedPiece = pieceAfterAdjacentRange();
+    extendedPiece.addVertex(CurveVertex::sharp({0, 0}));
+    const struct {
+        const char* what;
+        BezierPath path;
+        std::vector<CGFloat> lengths;
+    } cases[] = {
+        {"a decoded square", square(), {0, 10, 10, 10, 10}},
+        {"a cut piece", pieceAfterAdjacentRange(), {10, 10}},
+        {"a vertex added after measuring", extended, {0, 10, 10, 10, 10, 30}},
+        {"a vertex added to a cut piece", extendedPiece, {10, 10, 10}},
+        {"an empty path", BezierPath(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BezierPath& original = c.path;
+        const BezierPath before = original;
+        BezierPath moved = BezierPath(original);
+        BezierPath assigned = curved;
+        (void)assigned.length();
+        assigned = original;
+        BezierPath moveAssigned = square();
+        (void)moveAssigned.length();
+        moveAssigned = BezierPath(original);
+
+        const std::vector<CGFloat> lengths = lengthsOf(original);
+        ASSERT_EQ(lengths.size(), c.lengths.size());
+        CGFloat total = 0;
+        for (std::size_t k = 0; k < lengths.size(); ++k) {
+            EXPECT_EQ(lengths[k], c.lengths[k]) << k;
+            total += lengths[k];
+        }
+        EXPECT_EQ(original.length(), total);
+        const BezierPath after = original;
+        const BezierPath* const copies[] = {&before, &moved, &assigned, &moveAssigned, &after};
+        for (const BezierPath* copy : copies) {
+            EXPECT_EQ(*copy, original);
+            EXPECT_EQ(lengthsOf(*copy), lengths);
+            EXPECT_EQ(copy->length(), original.length());
+        }
+    }
+    // The cut piece's vertices make another path's lengths; equal all the same.
+    const BezierPath piece = pieceAfterAdjacentRange();
+    BezierPath sameVertices;
+    for (const PathElement& element : piece.elements()) sameVertices.addVertex(element.vertex);
+    EXPECT_EQ(sameVertices, piece);
+    EXPECT_EQ(sameVertices.length(), 10);
+    EXPECT_EQ(piece.length(), 20);
+}
+
+// Threads that share a decoded path may all ask first; they all get its lengths (run under the
+// thread sanitizer too).
+TEST(BezierPathLengths, ConcurrentFirstQueriesAgree) {
+    constexpr int kThreads = 8;
+    constexpr int kPaths = 20;
+    const BezierPath expected = square().roundCorners(3);
+    const CGFloat length = BezierPath(expected).length();
+    const std::vector<CGFloat> lengths = lengthsOf(BezierPath(expected));
+    for (int round = 0; round < kPaths; ++round) {
+        const BezierPath shared = square().roundCorners(3);
+        std::latch start(kThreads);
+        std::vector<CGFloat> totals(kThreads);
+        std::vector<std::vector<CGFloat>> measured(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                // Half the threads copy while the others measure.
+                const BezierPath copy = shared;
+                const BezierPath& read = t % 2 == 0 ? shared : copy;
+                totals[t] = read.length();
+                measured[t] = lengthsOf(read);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(totals[t], length) << t;
+            EXPECT_EQ(measured[t], lengths) << t;
+        }
+    }
 }
 
 TEST(CompoundBezierPathTrim, IndividuallyAndSimultaneously) {
