@@ -4,7 +4,8 @@
 // Counters: MB/s (bytes_per_second), vs_parse (decode time over the project's parse time),
 // vs_simdjson (decode time over a bare DOM parse of the same bytes by one reused parser),
 // exceptions thrown per decode, peak_memory (peak bytes allocated during one decode over the
-// document size) and retained (bytes the decoded model keeps over the document size).
+// document size) and retained (bytes the decoded model keeps over the document size). Memory is
+// measured in one untimed decode, apart from the timed ones.
 #include <benchmark/benchmark.h>
 
 #include "platform/foundation/JSONDocument.hpp"
@@ -31,16 +32,21 @@
 
 namespace {
 
-// Live and peak bytes of every allocation of the program.
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
+// Live and peak bytes of the allocations made while `counting` is on. The timed runs leave it
+// off, so that they pay no more for an allocation than the bare parse they are compared with;
+// one untimed run per benchmark measures the memory. Signed, since a block counted in one run
+// may be freed in another.
+std::atomic<bool> counting{false};
+std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> peakBytes{0};
 std::atomic<std::size_t> thrownExceptions{0};
 
 void* counted(void* pointer) {
     if (!pointer) throw std::bad_alloc();
-    const std::size_t size = malloc_usable_size(pointer);
-    const std::size_t live = liveBytes.fetch_add(size) + size;
-    std::size_t peak = peakBytes.load();
+    if (!counting.load(std::memory_order_relaxed)) return pointer;
+    const auto size = static_cast<std::int64_t>(malloc_usable_size(pointer));
+    const std::int64_t live = liveBytes.fetch_add(size) + size;
+    std::int64_t peak = peakBytes.load();
     while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
     }
     return pointer;
@@ -48,8 +54,24 @@ void* counted(void* pointer) {
 
 void release(void* pointer) noexcept {
     if (!pointer) return;
-    liveBytes.fetch_sub(malloc_usable_size(pointer));
+    if (counting.load(std::memory_order_relaxed)) liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(pointer)));
     std::free(pointer);
+}
+
+// The peak during `run` and the bytes still live after it, over the bytes live before it.
+struct MemoryUse {
+    std::int64_t peak = 0;
+    std::int64_t retained = 0;
+};
+
+template <typename Run>
+MemoryUse measuredMemory(Run&& run) {
+    const std::int64_t baseline = liveBytes.load();
+    peakBytes.store(baseline);
+    counting.store(true);
+    run();
+    counting.store(false);
+    return {peakBytes.load() - baseline, liveBytes.load() - baseline};
 }
 
 void* alignedAllocation(std::size_t size, std::align_val_t alignment) {
@@ -380,15 +402,10 @@ std::span<const std::uint8_t> bytes(const std::string& text) {
 
 void BM_Parse(benchmark::State& state, std::size_t index) {
     const Document& document = documents()[index];
-    std::size_t peak = 0;
-    for (auto _ : state) {
-        const std::size_t baseline = liveBytes.load();
-        peakBytes.store(baseline);
-        benchmark::DoNotOptimize(JSONDocument::parse(document.text));
-        peak = std::max(peak, peakBytes.load() - baseline);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(JSONDocument::parse(document.text));
+    const MemoryUse memory = measuredMemory([&] { benchmark::DoNotOptimize(JSONDocument::parse(document.text)); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.text.size()));
-    state.counters["peak_memory"] = static_cast<double>(peak) / static_cast<double>(document.text.size());
+    state.counters["peak_memory"] = static_cast<double>(memory.peak) / static_cast<double>(document.text.size());
 }
 
 void BM_Decode(benchmark::State& state, std::size_t index, DecodingStrategy strategy) {
@@ -396,27 +413,24 @@ void BM_Decode(benchmark::State& state, std::size_t index, DecodingStrategy stra
     if (document.parseSeconds == 0) document.parseSeconds = parseSeconds(document.text);
     if (document.simdjsonSeconds == 0) document.simdjsonSeconds = simdjsonSeconds(document.text);
     const std::size_t thrownBefore = thrownExceptions.load();
-    std::size_t peak = 0;
-    std::size_t retained = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const std::size_t baseline = liveBytes.load();
-        peakBytes.store(baseline);
         const auto start = std::chrono::steady_clock::now();
         auto animation = TaveloAnimation::from(bytes(document.text), strategy);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peak = std::max(peak, peakBytes.load() - baseline);
-        retained = std::max(retained, liveBytes.load() - baseline);
         benchmark::DoNotOptimize(animation);
     }
     const double iterations = static_cast<double>(state.iterations());
+    const double thrown = static_cast<double>(thrownExceptions.load() - thrownBefore);
+    std::shared_ptr<const TaveloAnimation> kept;
+    const MemoryUse memory = measuredMemory([&] { kept = TaveloAnimation::from(bytes(document.text), strategy); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.text.size()));
     const double size = static_cast<double>(document.text.size());
     state.counters["vs_parse"] = seconds / iterations / document.parseSeconds;
     state.counters["vs_simdjson"] = seconds / iterations / document.simdjsonSeconds;
-    state.counters["exceptions"] = static_cast<double>(thrownExceptions.load() - thrownBefore) / iterations;
-    state.counters["peak_memory"] = static_cast<double>(peak) / size;
-    state.counters["retained"] = static_cast<double>(retained) / size;
+    state.counters["exceptions"] = thrown / iterations;
+    state.counters["peak_memory"] = static_cast<double>(memory.peak) / size;
+    state.counters["retained"] = static_cast<double>(memory.retained) / size;
     state.counters["document_bytes"] = size;
 }
 
