@@ -378,15 +378,20 @@ private:
                 }
             }
             gaussianBlur(plane, std::size_t(sw), std::size_t(sh), std::size_t(sw), sigma);
+            // The tinted pixel depends on the coverage byte alone; a new surface is clear already.
+            std::array<std::uint32_t, 256> tint{};
+            for (std::size_t coverage = 1; coverage < tint.size(); ++coverage) {
+                const double a = double(coverage) * alpha;
+                tint[coverage] = std::uint32_t(std::lround(a)) << 24 | std::uint32_t(std::lround(a * rgba[0])) << 16 |
+                                 std::uint32_t(std::lround(a * rgba[1])) << 8 | std::uint32_t(std::lround(a * rgba[2]));
+            }
             cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
             unsigned char* out = cairo_image_surface_get_data(tinted);
             const int outStride = cairo_image_surface_get_stride(tinted);
             for (int row = 0; row < sh; ++row) {
                 for (int col = 0; col < sw; ++col) {
-                    const double a = plane[std::size_t(row) * std::size_t(sw) + std::size_t(col)] * alpha;
-                    const std::uint32_t word = std::uint32_t(std::lround(a)) << 24 | std::uint32_t(std::lround(a * rgba[0])) << 16 |
-                                               std::uint32_t(std::lround(a * rgba[1])) << 8 | std::uint32_t(std::lround(a * rgba[2]));
-                    std::memcpy(out + std::ptrdiff_t(row) * outStride + 4 * col, &word, 4);
+                    const std::uint8_t coverage = plane[std::size_t(row) * std::size_t(sw) + std::size_t(col)];
+                    if (coverage != 0) std::memcpy(out + std::ptrdiff_t(row) * outStride + 4 * col, &tint[coverage], 4);
                 }
             }
             cairo_surface_mark_dirty(tinted);

@@ -25,20 +25,43 @@ std::array<int, 3> boxRadii(double sigma) {
     return radii;
 }
 
+// std::clamp(std::lround(v), 0, 255) without the library call: v − trunc(v) is exact.
+std::uint8_t toByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    const int whole = int(v);
+    return std::uint8_t(whole + (v - float(whole) >= 0.5f ? 1 : 0));
+}
+
+// Tap by tap over a zero-padded line, so that the inner loop runs along the line; each output
+// still adds its taps in ascending order, the zero ones adding nothing. Only the outputs the
+// line's nonzero run reaches are computed, and empty lines are left as they are.
 template <typename Index>
 void exactPass(std::span<std::uint8_t> plane, std::size_t count, std::size_t lines, Index index,
                const std::vector<float>& kernel, int reach, std::vector<float>& line, std::vector<float>& out) {
+    const std::size_t r = std::size_t(reach);
+    std::fill(line.begin() + std::ptrdiff_t(r + count), line.end(), 0.0f);
     for (std::size_t l = 0; l < lines; ++l) {
-        for (std::size_t i = 0; i < count; ++i) line[i] = plane[index(l, i)];
+        std::size_t first = count, last = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            float acc = 0;
-            const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, std::ptrdiff_t(i) - reach);
-            const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(std::ptrdiff_t(count) - 1, std::ptrdiff_t(i) + reach);
-            for (std::ptrdiff_t j = lo; j <= hi; ++j)
-                acc += line[std::size_t(j)] * kernel[std::size_t(j - std::ptrdiff_t(i) + reach)];
-            out[i] = acc;
+            const std::uint8_t p = plane[index(l, i)];
+            line[r + i] = p;
+            if (p != 0) {
+                first = std::min(first, i);
+                last = i;
+            }
         }
-        for (std::size_t i = 0; i < count; ++i) plane[index(l, i)] = std::uint8_t(std::clamp(std::lround(out[i]), 0L, 255L));
+        if (first == count) continue;
+        const std::size_t lo = first > r ? first - r : 0, hi = std::min(count, last + r + 1);
+        std::fill(out.begin() + std::ptrdiff_t(lo), out.begin() + std::ptrdiff_t(hi), 0.0f);
+        for (std::size_t k = 0; k < kernel.size(); ++k) {
+            const float weight = kernel[k];
+            const float* in = line.data() + k;
+            for (std::size_t i = lo; i < hi; ++i) out[i] += in[i] * weight;
+        }
+        for (std::size_t i = 0; i < lo; ++i) plane[index(l, i)] = 0;
+        for (std::size_t i = lo; i < hi; ++i) plane[index(l, i)] = toByte(out[i]);
+        for (std::size_t i = hi; i < count; ++i) plane[index(l, i)] = 0;
     }
 }
 
@@ -46,7 +69,9 @@ template <typename Index>
 void boxPasses(std::span<std::uint8_t> plane, std::size_t count, std::size_t lines, Index index,
                const std::array<int, 3>& radii, std::vector<float>& line, std::vector<float>& out) {
     for (std::size_t l = 0; l < lines; ++l) {
-        for (std::size_t i = 0; i < count; ++i) line[i] = plane[index(l, i)];
+        bool empty = true;
+        for (std::size_t i = 0; i < count; ++i) empty = (line[i] = plane[index(l, i)]) == 0 && empty;
+        if (empty) continue;
         for (int r : radii) {
             // Running sum over [i − r, i + r], zero outside the line.
             double sum = 0;
@@ -59,7 +84,7 @@ void boxPasses(std::span<std::uint8_t> plane, std::size_t count, std::size_t lin
             }
             std::swap(line, out);
         }
-        for (std::size_t i = 0; i < count; ++i) plane[index(l, i)] = std::uint8_t(std::clamp(std::lround(line[i]), 0L, 255L));
+        for (std::size_t i = 0; i < count; ++i) plane[index(l, i)] = toByte(line[i]);
     }
 }
 
@@ -92,8 +117,9 @@ void gaussianBlur(std::span<std::uint8_t> plane, std::size_t width, std::size_t 
     for (int i = -reach; i <= reach; ++i)
         sum += kernel[std::size_t(i + reach)] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
     for (float& k : kernel) k /= sum;
-    exactPass(plane, width, height, across, kernel, reach, line, out);
-    exactPass(plane, height, width, down, kernel, reach, line, out);
+    std::vector<float> padded(line.size() + 2 * std::size_t(reach), 0.0f);
+    exactPass(plane, width, height, across, kernel, reach, padded, out);
+    exactPass(plane, height, width, down, kernel, reach, padded, out);
 }
 
 } // namespace tavelo

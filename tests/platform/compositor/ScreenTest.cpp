@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -70,6 +71,50 @@ TEST(GaussianBlurTest, WideBlursFollowTheGaussian) {
     const double centre = 255 * std::pow(std::erf(10.5 / (sigma * std::sqrt(2.0))), 2);
     EXPECT_NEAR(plane[c * n + c], centre, 255 * 0.03);
     EXPECT_EQ(plane[c * n + c - 15], plane[c * n + c + 15]);
+}
+
+// The exact kernel applied directly: every output sums all its taps in order.
+std::vector<std::uint8_t> directBlur(std::vector<std::uint8_t> plane, std::size_t width, std::size_t height, double sigma) {
+    const int reach = gaussianBlurReach(sigma);
+    std::vector<float> kernel(std::size_t(2 * reach + 1));
+    float sum = 0;
+    for (int i = -reach; i <= reach; ++i) sum += kernel[std::size_t(i + reach)] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
+    for (float& k : kernel) k /= sum;
+    auto pass = [&](std::size_t count, std::size_t lines, auto at) {
+        for (std::size_t l = 0; l < lines; ++l) {
+            std::vector<float> line(count);
+            for (std::size_t i = 0; i < count; ++i) line[i] = at(l, i);
+            for (std::size_t i = 0; i < count; ++i) {
+                float acc = 0;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const std::ptrdiff_t k = std::ptrdiff_t(j) - std::ptrdiff_t(i) + reach;
+                    if (k >= 0 && k <= 2 * reach) acc += line[j] * kernel[std::size_t(k)];
+                }
+                at(l, i) = std::uint8_t(std::clamp(std::lround(acc), 0L, 255L));
+            }
+        }
+    };
+    pass(width, height, [&](std::size_t row, std::size_t x) -> std::uint8_t& { return plane[row * width + x]; });
+    pass(height, width, [&](std::size_t column, std::size_t y) -> std::uint8_t& { return plane[y * width + column]; });
+    return plane;
+}
+
+// Up to the exact kernel's widest deviation the blur leaves the pixels the direct kernel does,
+// on planes wide and tall, with faint and full pixels and pixels on every edge.
+TEST(GaussianBlurTest, ExactKernelMatchesTheDirectSum) {
+    struct Case {
+        std::size_t width, height;
+        double sigma;
+    };
+    for (const Case& c : {Case{40, 17, 1}, Case{17, 40, 1}, Case{33, 9, 2.5}, Case{9, 33, 2.5}, Case{50, 31, 8}, Case{12, 12, 0.4}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", sigma " << c.sigma);
+        std::vector<std::uint8_t> plane(c.width * c.height, 0);
+        for (std::size_t i = 0; i < plane.size(); i += 7) plane[i] = std::uint8_t(i % 3 == 0 ? 255 : i % 3 == 1 ? 1 : 90);
+        plane.back() = 255;
+        const auto expected = directBlur(plane, c.width, c.height, c.sigma);
+        gaussianBlur(plane, c.width, c.height, c.width, c.sigma);
+        EXPECT_EQ(plane, expected);
+    }
 }
 
 } // namespace
