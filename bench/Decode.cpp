@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/foundation/JSONDocument.hpp"
+#include "support/Fixtures.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include <simdjson.h>
@@ -23,9 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -333,13 +332,6 @@ std::string exportedDocument(std::size_t targetBytes) {
     return out + tail;
 }
 
-std::string readFixture(const std::string& name) {
-    std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 struct Document {
     std::string name;
     std::string text;
@@ -359,7 +351,7 @@ std::vector<Document>& documents() {
             {"exported_60KB", exportedDocument(std::size_t{60} << 10)},
             {"exported_200KB", exportedDocument(std::size_t{200} << 10)},
         };
-        for (const char* fixture : {"shapes.json", "text.json", "assets.json"}) list.push_back({fixture, readFixture(fixture)});
+        for (const char* fixture : {"shapes.json", "text.json", "assets.json"}) list.push_back({fixture, test::fixtureText(fixture)});
         return list;
     }();
     return all;

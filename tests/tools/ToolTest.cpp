@@ -1,3 +1,4 @@
+#include "support/Fixtures.hpp"
 #include "tools/tavelo/Input.hpp"
 #include "tools/tavelo/Tool.hpp"
 
@@ -18,13 +19,6 @@ namespace tavelo::tool {
 namespace {
 
 std::string fixture(std::string_view name) { return std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + std::string(name); }
-
-std::string readFixture(std::string_view name) {
-    std::ifstream file(fixture(name), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // One of everything, so that every count of the summary reads in the singular.
 constexpr std::string_view kSingulars =
@@ -93,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UnknownFlag", {"info", "-j", "-"}, "", 2, {}, {"unknown option '-j'"}},
         CommandCase{"ExtraArgument", {"info", "-", "more.json"}, "", 2, {}, {"unexpected argument 'more.json'"}},
         CommandCase{"MissingFile", {"info", "--json"}, "", 2, {}, {"tavelo info: missing FILE\n"}},
-        CommandCase{"StandardInput", {"info", "-", "--strategy", "legacy"}, readFixture("shapes.json"), 0,
+        CommandCase{"StandardInput", {"info", "-", "--strategy", "legacy"}, test::fixtureText("shapes.json"), 0,
                     {"file          standard input\n", "strategy      legacy\n"}, {}},
         CommandCase{"StandardInputNotJSON", {"info", "-"}, "{\"v\": ", 1, {}, {"tavelo info: standard input: JSONParseError"}},
         CommandCase{"Singulars", {"info", "-"}, std::string(kSingulars), 0,
@@ -146,7 +140,7 @@ private:
 TEST(Input, ReadsNamedPipes) {
     const TemporaryFolder folder;
     const std::filesystem::path pipe = folder.path() / "document";
-    const PipeWriter writer(pipe, readFixture("shapes.json"));
+    const PipeWriter writer(pipe, test::fixtureText("shapes.json"));
     std::istringstream none;
     std::ostringstream out, err;
     const std::vector<std::string_view> arguments{"info", pipe.native()};
@@ -155,7 +149,7 @@ TEST(Input, ReadsNamedPipes) {
 }
 
 TEST(Input, StreamsAreRefusedPastTheLimit) {
-    const std::string text = readFixture("shapes.json");
+    const std::string text = test::fixtureText("shapes.json");
     std::string problem;
     std::istringstream whole(text);
     EXPECT_EQ(readInput("-", whole, text.size(), problem), text);

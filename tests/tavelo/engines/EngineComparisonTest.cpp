@@ -2,6 +2,7 @@
 // every kFrameStep-th frame at kSide x kSide points, and the two frames compared, without the
 // features the engines are meant to draw differently (kStrips).
 #include "support/EnginePlayer.hpp"
+#include "support/Fixtures.hpp"
 #include "support/ImageCompare.hpp"
 
 #include "platform/foundation/Encoder.hpp"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -121,17 +121,10 @@ FrameDifference difference(const CGImage& a, const CGImage& b) {
     return result;
 }
 
-std::string readFixture(const std::string& name) {
-    std::ifstream file(kFixtures / (name + ".json"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+// The text of fixtures/<name>.json.
+std::string readFixture(const std::string& name) { return fixtureText(name + ".json"); }
 
-std::shared_ptr<const TaveloAnimation> decode(const std::string& text) {
-    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                                 DecodingStrategy::dictionaryBased);
-}
-
-std::shared_ptr<const TaveloAnimation> load(const std::string& name) { return decode(readFixture(name)); }
+std::shared_ptr<const TaveloAnimation> load(const std::string& name) { return decodeDocument(readFixture(name)); }
 
 // Where a value of a document sits: its key in the object holding it (empty in an array), its
 // index in the array holding it, and the place of that holder (none at the top).
@@ -262,7 +255,7 @@ std::string stripped(const std::string& name, std::span<const Strip> strips) {
 }
 
 // The document as compared: without the features of kStrips.
-std::shared_ptr<const TaveloAnimation> loadStripped(const std::string& name) { return decode(stripped(name, kStrips)); }
+std::shared_ptr<const TaveloAnimation> loadStripped(const std::string& name) { return decodeDocument(stripped(name, kStrips)); }
 
 // Where a failing frame's images go: outside the source tree, kept for a look.
 std::filesystem::path failureFolder(const std::string& name, int frame) {

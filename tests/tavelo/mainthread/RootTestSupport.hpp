@@ -1,28 +1,17 @@
 #pragma once
 
+#include "support/Fixtures.hpp"
 #include "platform/quartzcore/CATransaction.hpp"
 #include "platform/quartzcore/Screen.hpp"
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tavelo::test {
-
-inline std::shared_ptr<const TaveloAnimation> decodeDocument(std::string_view text) {
-    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                                 DecodingStrategy::dictionaryBased);
-}
-
-inline std::string fixtureText(std::string_view name) {
-    std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + std::string(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 inline std::shared_ptr<MainThreadAnimationLayer> makeRoot(
     std::shared_ptr<const TaveloAnimation> animation, std::shared_ptr<AnimationImageProvider> imageProvider = nullptr) {

@@ -1,39 +1,30 @@
 #include "platform/foundation/Encoder.hpp"
+#include "support/Fixtures.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace tavelo {
 namespace {
 
-std::string readFixture(const std::string& name) {
-    std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::shared_ptr<const TaveloAnimation> decode(const std::string& text, DecodingStrategy strategy) {
-    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), strategy);
-}
+using test::decodeDocument;
+using test::fixtureText;
 
 class FixtureTest : public testing::TestWithParam<const char*> {};
 
 // Both decoders build the same model: the same re-encoded text, which also decodes back to itself.
 TEST_P(FixtureTest, BothDecodersAgreeAndTheEncodingRoundTrips) {
-    const std::string text = readFixture(GetParam());
+    const std::string text = fixtureText(GetParam());
     ASSERT_FALSE(text.empty());
-    const std::string keyed = JSONEncoder::encode(*decode(text, DecodingStrategy::legacyCodable));
-    const std::string dictionary = JSONEncoder::encode(*decode(text, DecodingStrategy::dictionaryBased));
+    const std::string keyed = JSONEncoder::encode(*decodeDocument(text, DecodingStrategy::legacyCodable));
+    const std::string dictionary = JSONEncoder::encode(*decodeDocument(text, DecodingStrategy::dictionaryBased));
     EXPECT_EQ(keyed, dictionary);
     for (const DecodingStrategy strategy : {DecodingStrategy::legacyCodable, DecodingStrategy::dictionaryBased}) {
-        EXPECT_EQ(JSONEncoder::encode(*decode(keyed, strategy)), keyed);
+        EXPECT_EQ(JSONEncoder::encode(*decodeDocument(keyed, strategy)), keyed);
     }
 }
 
@@ -46,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, testing::Values("shapes.json", "
 // Where the decoders differ, on purpose: every difference of the document gives a model that
 // both decoders accept.
 TEST(DecoderDifferencesFixture, ShowsEachDifference) {
-    const std::string text = readFixture("decoder-differences.json");
-    const auto keyed = decode(text, DecodingStrategy::legacyCodable);
-    const auto dictionary = decode(text, DecodingStrategy::dictionaryBased);
+    const std::string text = fixtureText("decoder-differences.json");
+    const auto keyed = decodeDocument(text, DecodingStrategy::legacyCodable);
+    const auto dictionary = decodeDocument(text, DecodingStrategy::dictionaryBased);
 
     // A layer of an unknown kind: a null layer, or left out.
     ASSERT_EQ(keyed->layers.size(), 2u);
