@@ -11,11 +11,11 @@
 #include "platform/quartzcore/Screen.hpp"
 #include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "MovingBoxes.hpp"
 #include "SecondsOf.hpp"
+#include "support/Fixtures.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <span>
 #include <string>
@@ -24,37 +24,18 @@
 namespace {
 
 using namespace tavelo;
-
-constexpr double kSide = 512;
-constexpr double kSolid = 96;
-constexpr double kFrames = 120;
-
-std::shared_ptr<const TaveloAnimation> decode(const std::string& text) {
-    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                                 DecodingStrategy::dictionaryBased);
-}
+using namespace tavelo::bench;
+using tavelo::test::decodeDocument;
 
 std::shared_ptr<CoreAnimationLayer> makeRoot(std::shared_ptr<const TaveloAnimation> animation) {
     return CoreAnimationLayer::make(std::move(animation), nullptr, nullptr, nullptr, true,
                                     CompatibilityTracker::Mode::track, TaveloLogger::shared());
 }
 
-// Where solid n is: moving linearly from `from` to `to` over the document, turned, translucent.
-struct Solid {
-    double fromX, fromY, toX, toY, degrees, opacity;
-    double red, green, blue;
-};
-
-Solid solid(std::size_t n) {
-    const double a = static_cast<double>((n * 37) % 400), b = static_cast<double>((n * 91) % 400);
-    return {a + 50, b + 50, 450 - b, 450 - a, static_cast<double>((n * 13) % 90), 0.5 + 0.05 * static_cast<double>(n % 10),
-            static_cast<double>(n % 3) / 2, static_cast<double>(n % 5) / 4, static_cast<double>(n % 7) / 6};
-}
-
 std::string generatedDocument(std::size_t count) {
     std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":120,"w":512,"h":512,"layers":[)";
     for (std::size_t n = 0; n < count; ++n) {
-        const Solid s = solid(n);
+        const MovingBox s = movingBox(n);
         char hex[8];
         std::snprintf(hex, sizeof hex, "#%02x%02x%02x", int(std::lround(s.red * 255)), int(std::lround(s.green * 255)),
                       int(std::lround(s.blue * 255)));
@@ -69,32 +50,14 @@ std::string generatedDocument(std::size_t count) {
     return out + "]}";
 }
 
-// The same picture drawn directly: back to front, each rectangle at its place at `frame`.
-void drawFloor(CGContext& context, std::size_t count, double frame, const CGColorSpaceRef& space) {
-    context.clear(CGRect(0, 0, kSide, kSide));
-    const double t = frame / kFrames;
-    for (std::size_t i = count; i-- > 0;) {
-        const Solid s = solid(i);
-        context.saveGState();
-        context.translateBy(s.fromX + (s.toX - s.fromX) * t, s.fromY + (s.toY - s.fromY) * t);
-        context.rotate(s.degrees * std::numbers::pi / 180);
-        context.setAlpha(s.opacity);
-        const CGFloat rgba[] = {s.red, s.green, s.blue, 1};
-        context.setFillColor(CGColorCreate(space, rgba));
-        context.fill(CGRect(-kSolid / 2, -kSolid / 2, kSolid, kSolid));
-        context.restoreGState();
-    }
-}
-
-
 void BM_RenderFrame(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto root = makeRoot(decode(generatedDocument(count)));
-    root->setPosition(CGPoint{kSide / 2, kSide / 2});
+    const auto root = makeRoot(decodeDocument(generatedDocument(count)));
+    root->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
     CARenderServer server;
     server.attach(root);
-    const auto screen = Screen::make(CGSize{kSide, kSide});
-    const auto floorScreen = Screen::make(CGSize{kSide, kSide});
+    const auto screen = Screen::make(CGSize{kCanvasSide, kCanvasSide});
+    const auto floorScreen = Screen::make(CGSize{kCanvasSide, kCanvasSide});
     const CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
     double now = 0;
     std::size_t frame = 0;
@@ -109,7 +72,7 @@ void BM_RenderFrame(benchmark::State& state) {
     const double frameSeconds = bench::secondsOf(renderFrame);
     const double floorSeconds = bench::secondsOf([&] {
         frame = (frame + 7) % static_cast<std::size_t>(kFrames);
-        drawFloor(floorScreen->context(), count, static_cast<double>(frame), space);
+        drawMovingBoxes(floorScreen->context(), count, static_cast<double>(frame), space);
     });
     state.counters["vs_cairo"] = frameSeconds / floorSeconds;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -117,8 +80,7 @@ void BM_RenderFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_BuildRoot(benchmark::State& state, const char* fixture) {
-    std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + fixture, std::ios::binary);
-    const auto animation = decode(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto animation = decodeDocument(test::fixtureText(fixture));
     for (auto _ : state) benchmark::DoNotOptimize(makeRoot(animation));
 }
 BENCHMARK_CAPTURE(BM_BuildRoot, solids, "solids.json")->Unit(benchmark::kMicrosecond);

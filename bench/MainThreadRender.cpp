@@ -15,11 +15,11 @@
 #include "tavelo/dynamic/DefaultFontProvider.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
+#include "MovingBoxes.hpp"
 #include "SecondsOf.hpp"
+#include "support/Fixtures.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <span>
 #include <string>
@@ -27,37 +27,18 @@
 namespace {
 
 using namespace tavelo;
-
-constexpr double kSide = 512;
-constexpr double kShape = 96;
-constexpr double kFrames = 120;
-
-std::shared_ptr<const TaveloAnimation> decode(const std::string& text) {
-    return TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                                 DecodingStrategy::dictionaryBased);
-}
+using namespace tavelo::bench;
+using tavelo::test::decodeDocument;
 
 std::shared_ptr<MainThreadAnimationLayer> makeRoot(std::shared_ptr<const TaveloAnimation> animation) {
     return std::make_shared<MainThreadAnimationLayer>(std::move(animation), nullptr, nullptr, nullptr, true,
                                                       TaveloLogger::shared());
 }
 
-// Where shape n is: moving linearly from `from` to `to` over the document, turned, translucent.
-struct Shape {
-    double fromX, fromY, toX, toY, degrees, opacity;
-    double red, green, blue;
-};
-
-Shape shape(std::size_t n) {
-    const double a = static_cast<double>((n * 37) % 400), b = static_cast<double>((n * 91) % 400);
-    return {a + 50, b + 50, 450 - b, 450 - a, static_cast<double>((n * 13) % 90), 0.5 + 0.05 * static_cast<double>(n % 10),
-            static_cast<double>(n % 3) / 2, static_cast<double>(n % 5) / 4, static_cast<double>(n % 7) / 6};
-}
-
 std::string generatedDocument(std::size_t count) {
     std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":120,"w":512,"h":512,"layers":[)";
     for (std::size_t n = 0; n < count; ++n) {
-        const Shape s = shape(n);
+        const MovingBox s = movingBox(n);
         if (n) out += ',';
         out += R"({"ty":4,"ind":)" + std::to_string(n + 1) + R"(,"nm":"Shape )" + std::to_string(n) +
                R"(","ip":0,"op":120,"st":0,"ks":{"p":{"k":[)" + R"({"t":0,"s":[)" + std::to_string(s.fromX) + "," +
@@ -70,24 +51,6 @@ std::string generatedDocument(std::size_t count) {
     }
     return out + "]}";
 }
-
-// The same picture drawn directly: back to front, each rectangle at its place at `frame`.
-void drawFloor(CGContext& context, std::size_t count, double frame, const CGColorSpaceRef& space) {
-    context.clear(CGRect(0, 0, kSide, kSide));
-    const double t = frame / kFrames;
-    for (std::size_t i = count; i-- > 0;) {
-        const Shape s = shape(i);
-        context.saveGState();
-        context.translateBy(s.fromX + (s.toX - s.fromX) * t, s.fromY + (s.toY - s.fromY) * t);
-        context.rotate(s.degrees * std::numbers::pi / 180);
-        context.setAlpha(s.opacity);
-        const CGFloat rgba[] = {s.red, s.green, s.blue, 1};
-        context.setFillColor(CGColorCreate(space, rgba));
-        context.fill(CGRect(-kShape / 2, -kShape / 2, kShape, kShape));
-        context.restoreGState();
-    }
-}
-
 
 void displayAll(CALayer& layer) {
     layer.displayIfNeeded();
@@ -105,10 +68,10 @@ void show(MainThreadAnimationLayer& root, CGFloat frame) {
 
 void BM_MainThreadFrame(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto root = makeRoot(decode(generatedDocument(count)));
-    root->setPosition(CGPoint{kSide / 2, kSide / 2});
-    const auto screen = Screen::make(CGSize{kSide, kSide});
-    const auto floorScreen = Screen::make(CGSize{kSide, kSide});
+    const auto root = makeRoot(decodeDocument(generatedDocument(count)));
+    root->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
+    const auto screen = Screen::make(CGSize{kCanvasSide, kCanvasSide});
+    const auto floorScreen = Screen::make(CGSize{kCanvasSide, kCanvasSide});
     const CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
     std::size_t frame = 0;
     const auto renderFrame = [&] {
@@ -121,7 +84,7 @@ void BM_MainThreadFrame(benchmark::State& state) {
     const double frameSeconds = bench::secondsOf(renderFrame);
     const double floorSeconds = bench::secondsOf([&] {
         frame = (frame + 7) % static_cast<std::size_t>(kFrames);
-        drawFloor(floorScreen->context(), count, static_cast<double>(frame), space);
+        drawMovingBoxes(floorScreen->context(), count, static_cast<double>(frame), space);
     });
     const double changedSeconds = bench::secondsOf([&] {
         frame = (frame + 7) % static_cast<std::size_t>(kFrames);
@@ -136,13 +99,12 @@ void BM_MainThreadFrame(benchmark::State& state) {
 BENCHMARK(BM_MainThreadFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_MainThreadFixtureFrame(benchmark::State& state, const char* fixture) {
-    std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + fixture, std::ios::binary);
-    const auto root = makeRoot(decode(std::string(std::istreambuf_iterator<char>(file), {})));
+    const auto root = makeRoot(decodeDocument(test::fixtureText(fixture)));
     const CGSize size = root->bounds().size;
-    const double fit = std::min(kSide / size.width, kSide / size.height);
-    root->setPosition(CGPoint{kSide / 2, kSide / 2});
+    const double fit = std::min(kCanvasSide / size.width, kCanvasSide / size.height);
+    root->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
     root->setTransform(CATransform3DMakeScale(fit, fit, 1));
-    const auto screen = Screen::make(CGSize{kSide, kSide});
+    const auto screen = Screen::make(CGSize{kCanvasSide, kCanvasSide});
     std::size_t frame = 0;
     for (auto _ : state) {
         frame = (frame + 7) % 30;
@@ -168,7 +130,7 @@ std::string generatedTextDocument(std::size_t count) {
 
 void BM_MainThreadTextAnimators(benchmark::State& state) {
     const auto root = std::make_shared<MainThreadAnimationLayer>(
-        decode(generatedTextDocument(static_cast<std::size_t>(state.range(0)))), nullptr, nullptr,
+        decodeDocument(generatedTextDocument(static_cast<std::size_t>(state.range(0)))), nullptr, nullptr,
         std::make_shared<DefaultFontProvider>(), true, TaveloLogger::shared());
     std::size_t frame = 0;
     const auto unchanged = [&] {
