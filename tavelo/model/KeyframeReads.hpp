@@ -4,6 +4,7 @@
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/KeyframeGroup.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
+#include "tavelo/model/ConstantKeyframeCache.hpp"
 
 #include <memory>
 #include <string_view>
@@ -16,10 +17,17 @@ namespace tavelo {
 template <typename T>
 using KeyframeGroupPtr = std::shared_ptr<const KeyframeGroup<T>>;
 
+// A decoded group as the model keeps it: a constant may be shared with the equal ones of the
+// document being decoded.
+template <typename T>
+KeyframeGroupPtr<T> keptKeyframes(KeyframeGroup<T>&& group) {
+    return ConstantKeyframeCache::shared(std::move(group));
+}
+
 // The default of an absent property: one hold keyframe at time 0.
 template <typename T>
 KeyframeGroupPtr<T> constantKeyframes(T value) {
-    return std::make_shared<const KeyframeGroup<T>>(std::move(value));
+    return keptKeyframes(KeyframeGroup<T>(std::move(value)));
 }
 
 // Keyed decoder.
@@ -27,13 +35,15 @@ KeyframeGroupPtr<T> constantKeyframes(T value) {
 // Required: a missing key or an invalid group throws.
 template <typename T>
 KeyframeGroupPtr<T> decodeKeyframes(const KeyedDecodingContainer& container, std::string_view key) {
-    return container.decode<std::shared_ptr<KeyframeGroup<T>>>(key);
+    return keptKeyframes(container.decode<KeyframeGroup<T>>(key));
 }
 
 // Null when absent or null; an invalid group throws.
 template <typename T>
 KeyframeGroupPtr<T> decodeKeyframesIfPresent(const KeyedDecodingContainer& container, std::string_view key) {
-    return container.decodeIfPresent<std::shared_ptr<KeyframeGroup<T>>>(key).value_or(nullptr);
+    auto group = container.decodeIfPresent<KeyframeGroup<T>>(key);
+    if (!group) return nullptr;
+    return keptKeyframes(std::move(*group));
 }
 
 // The default when absent or null; an invalid group throws.
@@ -49,7 +59,9 @@ template <typename T>
 KeyframeGroupPtr<T> tryDecodeKeyframes(const KeyedDecodingContainer& container, std::string_view key) {
     const JSONValue value = container.object().find(key);
     if (!value.isObject() || !value["k"].isPresent() || value["k"].isNull()) return nullptr;
-    return container.tryDecode<std::shared_ptr<KeyframeGroup<T>>>(key).value_or(nullptr);
+    auto group = container.tryDecode<KeyframeGroup<T>>(key);
+    if (!group) return nullptr;
+    return keptKeyframes(std::move(*group));
 }
 
 // Dictionary decoder.
@@ -59,15 +71,13 @@ template <typename T>
 KeyframeGroupPtr<T> requiredKeyframes(JSONObject dictionary, std::string_view key, InitializableSite site) {
     const auto object = dictionary.find(key).objectValue();
     if (!object) site.fail();
-    return std::make_shared<const KeyframeGroup<T>>(*object);
+    return keptKeyframes(KeyframeGroup<T>(*object));
 }
 
 // Null unless the value is an object; an object that does not decode throws.
 template <typename T>
 KeyframeGroupPtr<T> keyframesIfObject(JSONObject dictionary, std::string_view key) {
-    if (const auto object = dictionary.find(key).objectValue()) {
-        return std::make_shared<const KeyframeGroup<T>>(*object);
-    }
+    if (const auto object = dictionary.find(key).objectValue()) return keptKeyframes(KeyframeGroup<T>(*object));
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
+#include "tavelo/model/ConstantKeyframeCache.hpp"
 
 #include <algorithm>
 
@@ -140,6 +141,7 @@ std::shared_ptr<const TaveloAnimation> TaveloAnimation::from(std::span<const std
                                                              DecodingStrategy strategy) {
     // The model keeps nothing of the document, so the decoders read the parser's buffers.
     std::shared_ptr<const TaveloAnimation> animation;
+    const ConstantKeyframeCache constants;
     JSONDocument::readInPlace(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                               [&](JSONValue root) {
                                   switch (strategy) {

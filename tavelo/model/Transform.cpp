@@ -63,13 +63,13 @@ Transform::Transform(JSONObject dictionary) {
     const auto splitX = combined["x"].objectValue();
     const auto splitY = combined["y"].objectValue();
     if (x && y) {
-        positionX = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*x);
-        positionY = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*y);
+        positionX = keptKeyframes(KeyframeGroup<TaveloVector1D>(*x));
+        positionY = keptKeyframes(KeyframeGroup<TaveloVector1D>(*y));
     } else if (combined.isObject() && combined.members().contains("k")) {
-        position = std::make_shared<const KeyframeGroup<TaveloVector3D>>(*combined.objectValue());
+        position = keptKeyframes(KeyframeGroup<TaveloVector3D>(*combined.objectValue()));
     } else if (splitX && splitY) {
-        positionX = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*splitX);
-        positionY = std::make_shared<const KeyframeGroup<TaveloVector1D>>(*splitY);
+        positionX = keptKeyframes(KeyframeGroup<TaveloVector1D>(*splitX));
+        positionY = keptKeyframes(KeyframeGroup<TaveloVector1D>(*splitY));
     } else {
         position = constantKeyframes(kOrigin);
     }

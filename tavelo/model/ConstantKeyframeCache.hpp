@@ -1,0 +1,103 @@
+#pragma once
+
+#include "tavelo/core/KeyframeGroup.hpp"
+#include "tavelo/core/TaveloColor.hpp"
+#include "tavelo/core/TaveloVectors.hpp"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+namespace tavelo {
+
+// Values whose constant groups a document may share: a few doubles, equal when their bits are.
+template <typename T>
+concept ShareableConstant = std::is_same_v<T, TaveloVector1D> || std::is_same_v<T, TaveloVector3D> ||
+                            std::is_same_v<T, TaveloColor>;
+
+// While a document decodes, its constant properties of one type and value share one group.
+// Exported documents repeat a few constants on every layer and shape (opacity 100, scale 100,
+// rotation 0, an anchor at the origin), and a group never changes once built, so sharing saves an
+// allocation and a group's bytes per repeat without anything else seeing a difference. Values are
+// compared bit for bit, so 0 and -0 stay apart.
+//
+// The cache is a small table on the stack with one group per slot, the newest kept when two
+// values meet in a slot: the few values that repeat stay, and a decode allocates nothing for it.
+// A cache is the calling thread's current one from its construction to its destruction (the one
+// before it is current again after); decoding with no current cache shares nothing.
+class ConstantKeyframeCache {
+public:
+    ConstantKeyframeCache() noexcept;
+    ~ConstantKeyframeCache();
+    ConstantKeyframeCache(const ConstantKeyframeCache&) = delete;
+    ConstantKeyframeCache& operator=(const ConstantKeyframeCache&) = delete;
+
+    // The current cache's group equal to `group` when `group` is a constant without an expression
+    // (it is kept for the next one otherwise); any other group is allocated as it is.
+    template <typename T>
+    static std::shared_ptr<const KeyframeGroup<T>> shared(KeyframeGroup<T>&& group) {
+        if constexpr (ShareableConstant<T>) {
+            ConstantKeyframeCache* cache = current();
+            if (cache && isPlainConstant(group)) {
+                const Bits bits = bitsOf(group.keyframes().front().value);
+                Entry& entry = cache->entries_[slotOf(typeTag<T>(), bits)];
+                if (!entry.group || entry.type != typeTag<T>() || entry.bits != bits) {
+                    entry.group = std::make_shared<const KeyframeGroup<T>>(std::move(group));
+                    entry.type = typeTag<T>();
+                    entry.bits = bits;
+                }
+                return std::static_pointer_cast<const KeyframeGroup<T>>(entry.group);
+            }
+        }
+        return std::make_shared<const KeyframeGroup<T>>(std::move(group));
+    }
+
+private:
+    using Bits = std::array<std::uint64_t, 4>;
+    struct Entry {
+        Bits bits{};
+        std::uint8_t type = 0;
+        std::shared_ptr<const void> group;
+    };
+    // Enough for the repeated constants of a document; a power of two.
+    static constexpr std::size_t kEntries = 64;
+
+    static ConstantKeyframeCache* current() noexcept;
+
+    template <typename T>
+    static bool isPlainConstant(const KeyframeGroup<T>& group) noexcept {
+        const auto keyframes = group.keyframes();
+        return keyframes.size() == 1 && keyframes.front().time == 0 && keyframes.front().isHold &&
+               !keyframes.front().hasTangents() && !group.unsupportedAfterEffectsExpression();
+    }
+
+    template <typename T>
+    static constexpr std::uint8_t typeTag() noexcept {
+        if constexpr (std::is_same_v<T, TaveloVector1D>) return 1;
+        if constexpr (std::is_same_v<T, TaveloVector3D>) return 2;
+        return 3;
+    }
+
+    template <typename T>
+    static Bits bitsOf(const T& value) noexcept {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 8 == 0 && sizeof(T) <= sizeof(Bits));
+        const auto words = std::bit_cast<std::array<std::uint64_t, sizeof(T) / 8>>(value);
+        Bits bits{};
+        for (std::size_t i = 0; i < words.size(); ++i) bits[i] = words[i];
+        return bits;
+    }
+
+    static std::size_t slotOf(std::uint8_t type, const Bits& bits) noexcept {
+        std::uint64_t hash = type;
+        for (const std::uint64_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(hash >> 58) & (kEntries - 1);
+    }
+
+    std::array<Entry, kEntries> entries_{};
+    ConstantKeyframeCache* previous_;
+};
+
+} // namespace tavelo
