@@ -4,8 +4,9 @@
 // Counters: MB/s (bytes_per_second), vs_parse (decode time over the project's parse time),
 // vs_simdjson (decode time over a bare DOM parse of the same bytes by one reused parser),
 // exceptions thrown per decode, peak_memory (peak bytes allocated during one decode over the
-// document size) and retained (bytes the decoded model keeps over the document size). Memory is
-// measured in one untimed decode, apart from the timed ones.
+// document size) and retained (bytes the decoded model keeps over the document size). The parses
+// that the ratios divide by run next to every timed decode; memory is measured in one untimed
+// decode, apart from the timed ones.
 #include <benchmark/benchmark.h>
 
 #include "platform/foundation/JSONDocument.hpp"
@@ -335,8 +336,6 @@ std::string exportedDocument(std::size_t targetBytes) {
 struct Document {
     std::string name;
     std::string text;
-    double parseSeconds = 0;
-    double simdjsonSeconds = 0;
 };
 
 std::vector<Document>& documents() {
@@ -357,36 +356,9 @@ std::vector<Document>& documents() {
     return all;
 }
 
-// The best of a few raw parses: the yardstick of the decode counters.
-double parseSeconds(const std::string& text) {
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(JSONDocument::parse(text));
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using Clock = std::chrono::steady_clock;
 
-// The best batch of bare DOM parses by one reused parser, per parse: the floor a new user would
-// measure. Small documents are parsed in batches of about 1 MB, so that the clock's resolution
-// does not count.
-double simdjsonSeconds(const std::string& text) {
-    static simdjson::dom::parser parser;
-    const std::size_t batch = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(text.size(), 1));
-    double best = 1e9;
-    for (int run = 0; run < 20; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        for (std::size_t k = 0; k < batch; ++k) {
-            simdjson::dom::element root;
-            if (parser.parse(text.data(), text.size()).get(root)) std::abort();
-            benchmark::DoNotOptimize(root);
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, seconds / static_cast<double>(batch));
-    }
-    return best;
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::span<const std::uint8_t> bytes(const std::string& text) {
     return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -400,16 +372,33 @@ void BM_Parse(benchmark::State& state, std::size_t index) {
     state.counters["peak_memory"] = static_cast<double>(memory.peak) / static_cast<double>(document.text.size());
 }
 
+// Each iteration times a bare DOM parse of the same bytes by one reused parser (the floor a new
+// user would measure), the project's parse and the decode, one after the other, so that the
+// three meet the same machine and the ratios compare like with like. The reported time is the
+// decode's alone.
 void BM_Decode(benchmark::State& state, std::size_t index, DecodingStrategy strategy) {
-    Document& document = documents()[index];
-    if (document.parseSeconds == 0) document.parseSeconds = parseSeconds(document.text);
-    if (document.simdjsonSeconds == 0) document.simdjsonSeconds = simdjsonSeconds(document.text);
+    static simdjson::dom::parser parser;
+    const Document& document = documents()[index];
+    // The parser grows its buffers on first sight of a larger document: not part of a parse.
+    if (parser.parse(document.text.data(), document.text.size()).error()) std::abort();
     const std::size_t thrownBefore = thrownExceptions.load();
     double seconds = 0;
+    double parseTotal = 0;
+    double simdjsonTotal = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = Clock::now();
+        simdjson::dom::element root;
+        if (parser.parse(document.text.data(), document.text.size()).get(root)) std::abort();
+        benchmark::DoNotOptimize(root);
+        simdjsonTotal += secondsSince(start);
+        start = Clock::now();
+        benchmark::DoNotOptimize(JSONDocument::parse(document.text));
+        parseTotal += secondsSince(start);
+        start = Clock::now();
         auto animation = TaveloAnimation::from(bytes(document.text), strategy);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double decode = secondsSince(start);
+        seconds += decode;
+        state.SetIterationTime(decode);
         benchmark::DoNotOptimize(animation);
     }
     const double iterations = static_cast<double>(state.iterations());
@@ -418,8 +407,8 @@ void BM_Decode(benchmark::State& state, std::size_t index, DecodingStrategy stra
     const MemoryUse memory = measuredMemory([&] { kept = TaveloAnimation::from(bytes(document.text), strategy); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.text.size()));
     const double size = static_cast<double>(document.text.size());
-    state.counters["vs_parse"] = seconds / iterations / document.parseSeconds;
-    state.counters["vs_simdjson"] = seconds / iterations / document.simdjsonSeconds;
+    state.counters["vs_parse"] = seconds / parseTotal;
+    state.counters["vs_simdjson"] = seconds / simdjsonTotal;
     state.counters["exceptions"] = thrown / iterations;
     state.counters["peak_memory"] = static_cast<double>(memory.peak) / size;
     state.counters["retained"] = static_cast<double>(memory.retained) / size;
@@ -432,9 +421,11 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("BM_Parse/" + name).c_str(), BM_Parse, index)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_DecodeDictionary/" + name).c_str(), BM_Decode, index,
                                      DecodingStrategy::dictionaryBased)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_DecodeLegacy/" + name).c_str(), BM_Decode, index,
                                      DecodingStrategy::legacyCodable)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     return true;
