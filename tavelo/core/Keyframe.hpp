@@ -41,6 +41,10 @@ struct KeyframeTangents {
 // ends here, `outTangent` the one that starts here) and the spatial tangents along which a
 // moving point arrives and leaves. Most keyframes of a document are constants that have no
 // tangents, so they are kept apart, shared by copies (they never change), and absent when none.
+// The block holding `tangents`: while a document decodes, one shared with the equal blocks of that
+// document (see ConstantKeyframeCache), else a new one.
+std::shared_ptr<const KeyframeTangents> keptTangents(const KeyframeTangents& tangents);
+
 template <typename T>
 struct Keyframe {
     T value;
@@ -136,7 +140,7 @@ private:
         keep(KeyframeTangents::out, outTangent, tangents.outTangent);
         keep(KeyframeTangents::spatialIn, spatialInTangent, tangents.spatialInTangent);
         keep(KeyframeTangents::spatialOut, spatialOutTangent, tangents.spatialOutTangent);
-        tangents_ = std::make_shared<const KeyframeTangents>(tangents);
+        tangents_ = keptTangents(tangents);
     }
 
     std::shared_ptr<const KeyframeTangents> tangents_;

@@ -4,7 +4,7 @@
 #include "platform/foundation/JSONValue.hpp"
 #include "tavelo/core/KeyframeGroup.hpp"
 #include "tavelo/decoding/InitializableError.hpp"
-#include "tavelo/model/ConstantKeyframeCache.hpp"
+#include "tavelo/core/ConstantKeyframeCache.hpp"
 
 #include <memory>
 #include <string_view>

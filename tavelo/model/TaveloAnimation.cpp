@@ -3,7 +3,7 @@
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/decoding/DecodeFamily.hpp"
 #include "tavelo/decoding/TypedValue.hpp"
-#include "tavelo/model/ConstantKeyframeCache.hpp"
+#include "tavelo/core/ConstantKeyframeCache.hpp"
 
 #include <algorithm>
 

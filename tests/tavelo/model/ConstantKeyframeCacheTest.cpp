@@ -1,4 +1,4 @@
-#include "tavelo/model/ConstantKeyframeCache.hpp"
+#include "tavelo/core/ConstantKeyframeCache.hpp"
 
 #include "ModelTestSupport.hpp"
 #include "tavelo/model/DecodingStrategy.hpp"
@@ -75,6 +75,29 @@ TEST_P(ConstantKeyframeCacheTest, ValuesMeetingInOneSlotKeepTheirOwnGroups) {
     const auto animation = decoded(layersWithTransforms(transforms), GetParam());
     for (std::size_t i = 0; i < transforms.size(); ++i) {
         EXPECT_EQ(transformOf(*animation, i).opacity->keyframes().front().value.value, static_cast<double>(i % 300)) << i;
+    }
+}
+
+TEST_P(ConstantKeyframeCacheTest, KeyframesKeepTheirOwnTangents) {
+    // Eases that differ in a single number or only in which tangents they have, more of them than
+    // the cache has slots, each twice.
+    std::vector<std::string> transforms;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 100; ++i) {
+            const std::string x = std::to_string(i / 1000.0);
+            transforms.push_back("{'r':{'k':[{'t':0,'s':[0],'o':{'x':[" + x + "],'y':[0]}},{'t':10,'s':[90]}]}}");
+            transforms.push_back("{'r':{'k':[{'t':0,'s':[0],'i':{'x':[" + x + "],'y':[0]}},{'t':10,'s':[90]}]}}");
+        }
+    }
+    const auto animation = decoded(layersWithTransforms(transforms), GetParam());
+    for (std::size_t i = 0; i < transforms.size(); ++i) {
+        const auto keyframes = transformOf(*animation, i).rotationZ->keyframes();
+        const TaveloVector2D ease((i / 2 % 100) / 1000.0, 0);
+        // A record's "i" belongs to the next keyframe.
+        const bool out = i % 2 == 0;
+        EXPECT_EQ(keyframes[0].outTangent(), out ? std::optional(ease) : std::nullopt) << i;
+        EXPECT_EQ(keyframes[1].inTangent(), out ? std::nullopt : std::optional(ease)) << i;
+        EXPECT_EQ(keyframes[0].inTangent(), std::nullopt) << i;
     }
 }
 

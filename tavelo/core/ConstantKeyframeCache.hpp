@@ -18,7 +18,8 @@ template <typename T>
 concept ShareableConstant = std::is_same_v<T, TaveloVector1D> || std::is_same_v<T, TaveloVector3D> ||
                             std::is_same_v<T, TaveloColor>;
 
-// While a document decodes, its constant properties of one type and value share one group.
+// While a document decodes, its constant properties of one type and value share one group, and
+// its keyframes with equal tangents share one tangent block (eases repeat from keyframe to keyframe).
 // Exported documents repeat a few constants on every layer and shape (opacity 100, scale 100,
 // rotation 0, an anchor at the origin), and a group never changes once built, so sharing saves an
 // allocation and a group's bytes per repeat without anything else seeing a difference. Values are
@@ -55,6 +56,9 @@ public:
         return std::make_shared<const KeyframeGroup<T>>(std::move(group));
     }
 
+    // The current cache's block equal to `tangents`, else a new one.
+    static std::shared_ptr<const KeyframeTangents> sharedTangents(const KeyframeTangents& tangents);
+
 private:
     using Bits = std::array<std::uint64_t, 4>;
     struct Entry {
@@ -62,8 +66,9 @@ private:
         std::uint8_t type = 0;
         std::shared_ptr<const void> group;
     };
-    // Enough for the repeated constants of a document; a power of two.
+    // Enough for the repeated constants and eases of a document; powers of two.
     static constexpr std::size_t kEntries = 64;
+    static constexpr std::size_t kTangentEntries = 32;
 
     static ConstantKeyframeCache* current() noexcept;
 
@@ -97,6 +102,7 @@ private:
     }
 
     std::array<Entry, kEntries> entries_{};
+    std::array<std::shared_ptr<const KeyframeTangents>, kTangentEntries> tangents_{};
     ConstantKeyframeCache* previous_;
 };
 
