@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -55,16 +56,18 @@ struct JSONTape {
         std::memcpy(&length, start, sizeof length);
         return std::string_view(reinterpret_cast<const char*>(start + sizeof length), length);
     }
-    // Whether the string at i is `key`. Keys are mostly a few bytes: those are compared inline,
-    // cheaper than a call to memcmp.
+    // Whether the string at i is `key`.
     bool stringEquals(std::size_t i, std::string_view key) const noexcept {
         const std::uint8_t* start = strings + payload(i);
         std::uint32_t length;
         std::memcpy(&length, start, sizeof length);
-        if (length != key.size()) return false;
-        const std::uint8_t* bytes = start + sizeof length;
-        if (length > 8) return std::memcmp(bytes, key.data(), length) == 0;
-        for (std::size_t k = 0; k < length; ++k) {
+        return length == key.size() && sameBytes(start + sizeof length, key);
+    }
+    // Whether the key.size() bytes at `bytes` are those of `key`. Keys are mostly a few bytes:
+    // those are compared inline, cheaper than a call to memcmp.
+    static bool sameBytes(const std::uint8_t* bytes, std::string_view key) noexcept {
+        if (key.size() > 8) return std::memcmp(bytes, key.data(), key.size()) == 0;
+        for (std::size_t k = 0; k < key.size(); ++k) {
             if (bytes[k] != static_cast<std::uint8_t>(key[k])) return false;
         }
         return true;
@@ -298,6 +301,29 @@ public:
         return {};
     }
     bool contains(std::string_view key) const noexcept { return find(key).isPresent(); }
+
+    // The members under several keys in one walk: element k is what find(keys[k]) gives. Each
+    // member's key is read once and compared, length first, with the keys not yet found; the
+    // walk stops when all are found. For decoders that read many keys, most of them absent.
+    template <std::size_t N>
+    std::array<JSONValue, N> findAll(const std::string_view (&keys)[N]) const noexcept {
+        std::array<JSONValue, N> found{};
+        if (!tape_) return found;
+        const std::size_t end = static_cast<std::uint32_t>(tape_->words[index_]) - 1;
+        std::size_t missing = N;
+        for (std::size_t i = index_ + 1; i < end && missing > 0; i = tape_->after(i + 1)) {
+            const std::uint8_t* start = tape_->strings + tape_->payload(i);
+            std::uint32_t length;
+            std::memcpy(&length, start, sizeof length);
+            for (std::size_t k = 0; k < N; ++k) {
+                if (found[k].isPresent() || keys[k].size() != length) continue;
+                if (!detail::JSONTape::sameBytes(start + sizeof length, keys[k])) continue;
+                found[k] = JSONValue(tape_, i + 1);
+                --missing;
+            }
+        }
+        return found;
+    }
 
 private:
     friend class JSONValue;

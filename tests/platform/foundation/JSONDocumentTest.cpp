@@ -126,6 +126,30 @@ TEST(JSONDocument, FindsKeysByTheirWholeBytes) {
     EXPECT_FALSE(JSONObject().find("a").isPresent());
 }
 
+// One walk for many keys finds what a lookup per key finds: first repeated key, whole bytes.
+TEST(JSONDocument, FindsManyKeysInOneWalk) {
+    const auto doc = JSONDocument::parse(
+        R"({"abcdefghi": 1, "a": 2, "ab": 3, "abcdefgh": 4, "a": 5, "abcdefghij": 6, "ab": 7})");
+    const JSONObject object = *doc.root().objectValue();
+    const std::string_view keys[] = {"ab", "b", "abcdefghij", "a", "abcdefgh", "abc", "abcdefghi", "abcdefghk"};
+    const std::optional<std::int64_t> expected[] = {3, std::nullopt, 6, 2, 4, std::nullopt, 1, std::nullopt};
+    const auto found = object.findAll(keys);
+    for (std::size_t k = 0; k < std::size(keys); ++k) {
+        SCOPED_TRACE(keys[k]);
+        EXPECT_EQ(found[k].isPresent(), expected[k].has_value());
+        EXPECT_EQ(found[k].int64Value(), expected[k]);
+    }
+    // All found before the last member.
+    const auto [ab, a] = object.findAll({"ab", "a"});
+    EXPECT_EQ(ab.int64Value(), 3);
+    EXPECT_EQ(a.int64Value(), 2);
+
+    const auto empty = JSONDocument::parse("{}");
+    for (const JSONObject nothing : {*empty.root().objectValue(), JSONObject()}) {
+        for (const JSONValue value : nothing.findAll(keys)) EXPECT_FALSE(value.isPresent());
+    }
+}
+
 TEST(JSONDocument, CountsArraysBeyondTheParsersCountField) {
     const std::size_t n = (std::size_t{1} << 24) + 2;
     std::string text = "[";
