@@ -303,8 +303,8 @@ public:
     bool contains(std::string_view key) const noexcept { return find(key).isPresent(); }
 
     // The members under several keys in one walk: element k is what find(keys[k]) gives. Each
-    // member's key is read once and compared, length first, with the keys not yet found; the
-    // walk stops when all are found. For decoders that read many keys, most of them absent.
+    // member's key is read once and compared, length first, with every wanted key; the walk stops
+    // when all are found. For decoders that read many keys, most of them absent.
     template <std::size_t N>
     std::array<JSONValue, N> findAll(const std::string_view (&keys)[N]) const noexcept {
         std::array<JSONValue, N> found{};
@@ -315,12 +315,14 @@ public:
             const std::uint8_t* start = tape_->strings + tape_->payload(i);
             std::uint32_t length;
             std::memcpy(&length, start, sizeof length);
-            for (std::size_t k = 0; k < N; ++k) {
-                if (found[k].isPresent() || keys[k].size() != length) continue;
-                if (!detail::JSONTape::sameBytes(start + sizeof length, keys[k])) continue;
+            const auto match = [&](std::size_t k) {
+                if (keys[k].size() != length || !detail::JSONTape::sameBytes(start + sizeof length, keys[k])) return;
+                if (found[k].isPresent()) return;
                 found[k] = JSONValue(tape_, i + 1);
                 --missing;
-            }
+            };
+            // Unrolled, so that literal keys become comparisons with constants.
+            [&]<std::size_t... K>(std::index_sequence<K...>) { (match(K), ...); }(std::make_index_sequence<N>{});
         }
         return found;
     }
