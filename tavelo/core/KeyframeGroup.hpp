@@ -56,14 +56,15 @@ struct KeyframeData {
     explicit KeyframeData(JSONObject dictionary)
         requires AnyInitializable<T>
     {
-        startValue = probeValue<T>(dictionary.find("s"));
-        endValue = probeValue<T>(dictionary.find("e"));
-        time = convertUntyped<double>(dictionary.find("t"));
-        hold = convertUntyped<std::int64_t>(dictionary.find("h"));
-        inTangent = probeValue<TaveloVector2D>(dictionary.find("i"));
-        outTangent = probeValue<TaveloVector2D>(dictionary.find("o"));
-        spatialInTangent = probeValue<TaveloVector3D>(dictionary.find("ti"));
-        spatialOutTangent = probeValue<TaveloVector3D>(dictionary.find("to"));
+        const auto [s, e, t, h, i, o, ti, to] = dictionary.findAll({"s", "e", "t", "h", "i", "o", "ti", "to"});
+        startValue = probeValue<T>(s);
+        endValue = probeValue<T>(e);
+        time = convertUntyped<double>(t);
+        hold = convertUntyped<std::int64_t>(h);
+        inTangent = probeValue<TaveloVector2D>(i);
+        outTangent = probeValue<TaveloVector2D>(o);
+        spatialInTangent = probeValue<TaveloVector3D>(ti);
+        spatialOutTangent = probeValue<TaveloVector3D>(to);
     }
 
     bool isHold() const noexcept { return hold && *hold > 0; }
@@ -141,8 +142,8 @@ public:
     explicit KeyframeGroup(JSONObject dictionary)
         requires AnyInitializable<T>
     {
-        expression_ = owned(lenientValue<std::string>(dictionary, "x"));
-        const JSONValue data = dictionary.find("k");
+        const auto [data, expression] = dictionary.findAll({"k", "x"});
+        expression_ = owned(convertUntyped<std::string>(expression));
         if (data.isPresent()) {
             if (auto value = probeValue<T>(data)) {
                 keyframes_.template emplace<Keyframe<T>>(std::move(*value));

@@ -56,9 +56,14 @@ constexpr typename RawCases<E>::Raw raw(E value) noexcept {
 // Dictionary decoder: the case that the value under `key` names, read by the strict conversion of
 // the raw type; none when the key is missing, the value of another type or naming no case.
 template <RawEnumeration E>
-std::optional<E> lenientCase(JSONObject dictionary, std::string_view key) {
-    if (const auto rawValue = lenientValue<typename RawCases<E>::Raw>(dictionary, key)) return fromRaw<E>(*rawValue);
+std::optional<E> lenientCase(JSONValue value) {
+    if (const auto rawValue = convertUntyped<typename RawCases<E>::Raw>(value)) return fromRaw<E>(*rawValue);
     return std::nullopt;
+}
+
+template <RawEnumeration E>
+std::optional<E> lenientCase(JSONObject dictionary, std::string_view key) {
+    return lenientCase<E>(dictionary.find(key));
 }
 
 namespace detail {

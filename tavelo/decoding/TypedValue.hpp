@@ -189,16 +189,20 @@ std::optional<T> convertUntyped(JSONValue value) noexcept(noexcept(UntypedConver
     return UntypedConversion<T>::convert(value);
 }
 
+template <typename T>
+concept TypedReadable =
+    UntypedConvertible<T> || (detail::IsStdOptional<T>::value && UntypedConvertible<typename T::value_type>);
+
 // The typed lookup of the dictionary decoder. T is one of the convertible types, or an optional of
 // one. A missing key, or a value that does not convert, throws with the caller's `site`; for an
 // optional T a missing key yields none and only a present value of the wrong type throws.
 //
 // A null under a key read as optional counts as absent: the keyed decoder treats null that way
 // too, so both decoders agree on documents that write null for "not set".
-template <typename T>
-    requires UntypedConvertible<T> || (detail::IsStdOptional<T>::value && UntypedConvertible<typename T::value_type>)
-T typedValue(JSONObject dictionary, std::string_view key, InitializableSite site) {
-    const JSONValue value = dictionary.find(key);
+//
+// This form reads a value already looked up (absent when the key is missing).
+template <TypedReadable T>
+T typedValue(JSONValue value, InitializableSite site) {
     if constexpr (detail::IsStdOptional<T>::value) {
         if (!value.isPresent() || value.isNull()) return std::nullopt;
         if (auto converted = UntypedConversion<typename T::value_type>::convert(value)) return converted;
@@ -206,6 +210,11 @@ T typedValue(JSONObject dictionary, std::string_view key, InitializableSite site
         if (auto converted = UntypedConversion<T>::convert(value)) return std::move(*converted);
     }
     site.fail();
+}
+
+template <TypedReadable T>
+T typedValue(JSONObject dictionary, std::string_view key, InitializableSite site) {
+    return typedValue<T>(dictionary.find(key), site);
 }
 
 // A lenient read: none when the key is missing or its value does not convert; never throws.

@@ -83,16 +83,20 @@ void LayerModel::decodeBase(const Decoder& decoder) {
 
 void LayerModel::decodeBase(JSONObject dictionary) {
     constexpr std::string_view file = "LayerModel";
-    name = lenientValue<std::string>(dictionary, "nm").value_or("Layer");
-    const auto decodedIndex = typedValue<std::optional<std::int64_t>>(dictionary, "ind", {file, 109});
+    // Sixteen keys, most often half of them missing: one walk finds them all.
+    const auto [nm, ind, ty, ddd, ip, op, st, parentIndex, ks, bm, masksProperties, sr, tt, hd, sy, ef] =
+        dictionary.findAll({"nm", "ind", "ty", "ddd", "ip", "op", "st", "parent", "ks", "bm", "masksProperties", "sr",
+                            "tt", "hd", "sy", "ef"});
+    name = convertUntyped<std::string>(nm).value_or("Layer");
+    const auto decodedIndex = typedValue<std::optional<std::int64_t>>(ind, {file, 109});
     index = decodedIndex ? *decodedIndex : randomLayerIndex();
-    type = fromRaw<LayerType>(typedValue<std::int64_t>(dictionary, "ty", {file, 110})).value_or(LayerType::null);
-    coordinateSpace = lenientCoordinateSpace(dictionary);
-    inFrame = typedValue<double>(dictionary, "ip", {file, 119});
-    outFrame = typedValue<double>(dictionary, "op", {file, 120});
-    startTime = typedValue<double>(dictionary, "st", {file, 121});
-    parent = lenientValue<std::int64_t>(dictionary, "parent");
-    if (const auto object = typedValue<std::optional<JSONObject>>(dictionary, "ks", {file, 124})) {
+    type = fromRaw<LayerType>(typedValue<std::int64_t>(ty, {file, 110})).value_or(LayerType::null);
+    coordinateSpace = lenientCoordinateSpace(ddd);
+    inFrame = typedValue<double>(ip, {file, 119});
+    outFrame = typedValue<double>(op, {file, 120});
+    startTime = typedValue<double>(st, {file, 121});
+    parent = convertUntyped<std::int64_t>(parentIndex);
+    if (const auto object = typedValue<std::optional<JSONObject>>(ks, {file, 124})) {
         // A transform that does not decode is replaced, not reported.
         try {
             transform = std::make_shared<const Transform>(*object);
@@ -102,17 +106,17 @@ void LayerModel::decodeBase(JSONObject dictionary) {
     } else {
         transform = Transform::defaultTransform();
     }
-    blendMode = lenientCase<BlendMode>(dictionary, "bm").value_or(BlendMode::normal);
-    if (const auto list = lenientValue<JSONObjectArray>(dictionary, "masksProperties")) {
+    blendMode = lenientCase<BlendMode>(bm).value_or(BlendMode::normal);
+    if (const auto list = convertUntyped<JSONObjectArray>(masksProperties)) {
         masks.emplace();
         masks->reserve(list->size());
         for (const JSONObject mask : *list) masks->push_back(std::make_shared<const Mask>(mask));
     }
-    timeStretch = lenientValue<double>(dictionary, "sr").value_or(1);
-    matte = lenientCase<MatteType>(dictionary, "tt");
-    hidden = lenientValue<bool>(dictionary, "hd").value_or(false);
-    if (const auto list = lenientValue<JSONObjectArray>(dictionary, "sy")) styles = LayerStyle::listFromDictionaries(*list);
-    if (const auto list = lenientValue<JSONObjectArray>(dictionary, "ef")) effects = LayerEffect::listFromDictionaries(*list);
+    timeStretch = convertUntyped<double>(sr).value_or(1);
+    matte = lenientCase<MatteType>(tt);
+    hidden = convertUntyped<bool>(hd).value_or(false);
+    if (const auto list = convertUntyped<JSONObjectArray>(sy)) styles = LayerStyle::listFromDictionaries(*list);
+    if (const auto list = convertUntyped<JSONObjectArray>(ef)) effects = LayerEffect::listFromDictionaries(*list);
 }
 
 void LayerModel::encode(Encoder& encoder) const {

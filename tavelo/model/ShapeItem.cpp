@@ -29,10 +29,10 @@ void ShapeItem::decodeBase(const Decoder& decoder) {
 }
 
 void ShapeItem::decodeBase(JSONObject dictionary) {
-    name = lenientValue<std::string>(dictionary, "nm").value_or("Layer");
-    type = fromRaw<ShapeType>(typedValue<std::string_view>(dictionary, "ty", {"ShapeItem", 90}))
-               .value_or(ShapeType::unknown);
-    hidden = lenientValue<bool>(dictionary, "hd").value_or(false);
+    const auto [nm, ty, hd] = dictionary.findAll({"nm", "ty", "hd"});
+    name = convertUntyped<std::string>(nm).value_or("Layer");
+    type = fromRaw<ShapeType>(typedValue<std::string_view>(ty, {"ShapeItem", 90})).value_or(ShapeType::unknown);
+    hidden = convertUntyped<bool>(hd).value_or(false);
 }
 
 void ShapeItem::encode(Encoder& encoder) const {

@@ -1,5 +1,7 @@
 #include "tavelo/model/ShapeTransform.hpp"
 
+#include "tavelo/model/KeyframeValueReads.hpp"
+
 namespace tavelo {
 
 ShapeTransform::ShapeTransform(const Decoder& decoder) {
@@ -18,16 +20,18 @@ ShapeTransform::ShapeTransform(const Decoder& decoder) {
 }
 
 ShapeTransform::ShapeTransform(JSONObject dictionary) {
-    anchor = lenientKeyframes(dictionary, "a", TaveloVector3D(0, 0, 0));
-    position = lenientKeyframes(dictionary, "p", TaveloVector3D(0, 0, 0));
-    scale = lenientKeyframes(dictionary, "s", TaveloVector3D(100, 100, 100));
-    rotationX = lenientKeyframes(dictionary, "rx", TaveloVector1D(0));
-    rotationY = lenientKeyframes(dictionary, "ry", TaveloVector1D(0));
-    rotationZ = lenientKeyframes<TaveloVector1D>(dictionary, "r");
-    if (!rotationZ) rotationZ = lenientKeyframes(dictionary, "rz", TaveloVector1D(0));
-    opacity = lenientKeyframes(dictionary, "o", TaveloVector1D(100));
-    skew = lenientKeyframes(dictionary, "sk", TaveloVector1D(0));
-    skewAxis = lenientKeyframes(dictionary, "sa", TaveloVector1D(0));
+    const auto [a, p, s, rx, ry, r, rz, o, sk, sa] =
+        dictionary.findAll({"a", "p", "s", "rx", "ry", "r", "rz", "o", "sk", "sa"});
+    anchor = lenientKeyframes(a, TaveloVector3D(0, 0, 0));
+    position = lenientKeyframes(p, TaveloVector3D(0, 0, 0));
+    scale = lenientKeyframes(s, TaveloVector3D(100, 100, 100));
+    rotationX = lenientKeyframes(rx, TaveloVector1D(0));
+    rotationY = lenientKeyframes(ry, TaveloVector1D(0));
+    rotationZ = lenientKeyframes<TaveloVector1D>(r);
+    if (!rotationZ) rotationZ = lenientKeyframes(rz, TaveloVector1D(0));
+    opacity = lenientKeyframes(o, TaveloVector1D(100));
+    skew = lenientKeyframes(sk, TaveloVector1D(0));
+    skewAxis = lenientKeyframes(sa, TaveloVector1D(0));
     decodeBase(dictionary);
 }
 

@@ -1,5 +1,7 @@
 #include "tavelo/model/Transform.hpp"
 
+#include "tavelo/model/KeyframeValueReads.hpp"
+
 namespace tavelo {
 
 namespace {
@@ -55,17 +57,19 @@ Transform::Transform(const Decoder& decoder) {
 }
 
 Transform::Transform(JSONObject dictionary) {
-    anchorPoint = lenientKeyframes(dictionary, "a", kOrigin);
+    const auto [a, px, py, combined, s, rx, ry, r, rz, o] =
+        dictionary.findAll({"a", "px", "py", "p", "s", "rx", "ry", "r", "rz", "o"});
+    anchorPoint = lenientKeyframes(a, kOrigin);
 
-    const auto x = dictionary.find("px").objectValue();
-    const auto y = dictionary.find("py").objectValue();
-    const JSONValue combined = dictionary.find("p");
-    const auto splitX = combined["x"].objectValue();
-    const auto splitY = combined["y"].objectValue();
+    const auto x = px.objectValue();
+    const auto y = py.objectValue();
+    const auto [splitXValue, splitYValue, combinedKeyframes] = combined.members().findAll({"x", "y", "k"});
+    const auto splitX = splitXValue.objectValue();
+    const auto splitY = splitYValue.objectValue();
     if (x && y) {
         positionX = keptKeyframes(KeyframeGroup<TaveloVector1D>(*x));
         positionY = keptKeyframes(KeyframeGroup<TaveloVector1D>(*y));
-    } else if (combined.isObject() && combined.members().contains("k")) {
+    } else if (combined.isObject() && combinedKeyframes.isPresent()) {
         position = keptKeyframes(KeyframeGroup<TaveloVector3D>(*combined.objectValue()));
     } else if (splitX && splitY) {
         positionX = keptKeyframes(KeyframeGroup<TaveloVector1D>(*splitX));
@@ -74,12 +78,12 @@ Transform::Transform(JSONObject dictionary) {
         position = constantKeyframes(kOrigin);
     }
 
-    scale = lenientKeyframes(dictionary, "s", kFullScale);
-    rotationX = lenientKeyframes(dictionary, "rx", kNoRotation);
-    rotationY = lenientKeyframes(dictionary, "ry", kNoRotation);
-    rotationZ = lenientKeyframes<TaveloVector1D>(dictionary, "r");
-    if (!rotationZ) rotationZ = lenientKeyframes(dictionary, "rz", kNoRotation);
-    opacity = lenientKeyframes(dictionary, "o", kOpaque);
+    scale = lenientKeyframes(s, kFullScale);
+    rotationX = lenientKeyframes(rx, kNoRotation);
+    rotationY = lenientKeyframes(ry, kNoRotation);
+    rotationZ = lenientKeyframes<TaveloVector1D>(r);
+    if (!rotationZ) rotationZ = lenientKeyframes(rz, kNoRotation);
+    opacity = lenientKeyframes(o, kOpaque);
 }
 
 void Transform::encode(Encoder& encoder) const {
