@@ -304,9 +304,10 @@ public:
 
     // The members under several keys in one walk: element k is what find(keys[k]) gives. Each
     // member's key is read once and compared, length first, with every wanted key; the walk stops
-    // when all are found. For decoders that read many keys, most of them absent.
+    // when all are found. For decoders that read many keys, most of them absent. Always inlined:
+    // only with the caller's literal keys in view does the walk shrink to a few compares a member.
     template <std::size_t N>
-    std::array<JSONValue, N> findAll(const std::string_view (&keys)[N]) const noexcept {
+    [[gnu::always_inline]] std::array<JSONValue, N> findAll(const std::string_view (&keys)[N]) const noexcept {
         std::array<JSONValue, N> found{};
         if (!tape_) return found;
         const std::size_t end = static_cast<std::uint32_t>(tape_->words[index_]) - 1;
