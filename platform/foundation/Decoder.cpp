@@ -58,13 +58,6 @@ void throwDataCorrupted(const CodingPathNode& at, std::string description) {
     throw DecodingError::dataCorrupted({at.path(), std::move(description)});
 }
 
-std::optional<JSONMember> findMember(JSONObject object, std::string_view key) noexcept {
-    for (const JSONMember member : object) {
-        if (member.key == key) return member;
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 KeyedDecodingContainer keyedContainer(JSONValue value, const CodingPathNode& node) {

@@ -39,7 +39,9 @@ namespace detail {
 [[noreturn]] void throwDataCorrupted(const CodingPathNode& at, std::string description);
 // A member by key, with the key as the document stores it (so the path never points at the
 // caller's temporary).
-std::optional<JSONMember> findMember(JSONObject object, std::string_view key) noexcept;
+inline std::optional<JSONMember> findMember(JSONObject object, std::string_view key) noexcept {
+    return object.findMember(key);
+}
 
 template <typename T>
 struct IsOptional : std::false_type {};

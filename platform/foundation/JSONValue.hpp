@@ -293,14 +293,17 @@ public:
 
     // Absent when the key is missing.
     JSONValue find(std::string_view key) const noexcept {
-        if (!tape_) return {};
-        const std::size_t end = static_cast<std::uint32_t>(tape_->words[index_]) - 1;
-        for (std::size_t i = index_ + 1; i < end; i = tape_->after(i + 1)) {
-            if (tape_->stringEquals(i, key)) return JSONValue(tape_, i + 1);
-        }
-        return {};
+        const std::size_t at = keyIndex(key);
+        return at ? JSONValue(tape_, at + 1) : JSONValue();
     }
-    bool contains(std::string_view key) const noexcept { return find(key).isPresent(); }
+    // The same member with its key as the document stores it (which lives as long as the
+    // document, unlike the caller's key).
+    std::optional<JSONMember> findMember(std::string_view key) const noexcept {
+        const std::size_t at = keyIndex(key);
+        if (!at) return std::nullopt;
+        return JSONMember{tape_->string(at), JSONValue(tape_, at + 1)};
+    }
+    bool contains(std::string_view key) const noexcept { return keyIndex(key) != 0; }
 
     // The members under several keys in one walk: element k is what find(keys[k]) gives. Each
     // member's key is read once and compared, length first, with every wanted key; the walk stops
@@ -331,6 +334,16 @@ public:
 private:
     friend class JSONValue;
     JSONObject(const detail::JSONTape* tape, std::size_t index) noexcept : tape_(tape), index_(index) {}
+
+    // The tape index of the first member's key equal to `key`; 0 (never a member) when none.
+    std::size_t keyIndex(std::string_view key) const noexcept {
+        if (!tape_) return 0;
+        const std::size_t end = static_cast<std::uint32_t>(tape_->words[index_]) - 1;
+        for (std::size_t i = index_ + 1; i < end; i = tape_->after(i + 1)) {
+            if (tape_->stringEquals(i, key)) return i;
+        }
+        return 0;
+    }
     const detail::JSONTape* tape_ = nullptr;
     std::size_t index_ = 0;
 };

@@ -180,6 +180,12 @@ TEST(Decoder, CodingPathLeadsToTheFailure) {
 
     const DecodingError corrupted = top.dataCorruptedError("k", "Missing keyframe data.");
     EXPECT_EQ(describe(corrupted.context().codingPath), "k");
+
+    // A decoder handed out keeps the document's key, not the caller's (gone here).
+    const auto named = JSONDocument::parse(R"({"a rather long key name": {"x": "a"}})");
+    const KeyedDecodingContainer root = Decoder(named.root()).container();
+    const Decoder kept = root.superDecoder(std::string("a rather long key name"));
+    EXPECT_EQ(describe(decodingError([&] { kept.decode<Point>(); }).context().codingPath), "a rather long key name.x");
 }
 
 TEST(Decoder, FamilyOfClassesChosenByADiscriminator) {
