@@ -76,9 +76,14 @@ KeyframeGroupPtr<T> requiredKeyframes(JSONObject dictionary, std::string_view ke
 
 // Null unless the value is an object; an object that does not decode throws.
 template <typename T>
-KeyframeGroupPtr<T> keyframesIfObject(JSONObject dictionary, std::string_view key) {
-    if (const auto object = dictionary.find(key).objectValue()) return keptKeyframes(KeyframeGroup<T>(*object));
+KeyframeGroupPtr<T> keyframesIfObject(JSONValue value) {
+    if (const auto object = value.objectValue()) return keptKeyframes(KeyframeGroup<T>(*object));
     return nullptr;
+}
+
+template <typename T>
+KeyframeGroupPtr<T> keyframesIfObject(JSONObject dictionary, std::string_view key) {
+    return keyframesIfObject<T>(dictionary.find(key));
 }
 
 // The default unless the value is an object; an object that does not decode throws.
@@ -89,11 +94,12 @@ KeyframeGroupPtr<T> keyframesIfObject(JSONObject dictionary, std::string_view ke
 }
 
 // Null unless the value is an object that decodes; a decoding error is dropped. Errors arise
-// only from broken documents, so well-formed ones throw nothing here.
+// only from broken documents, so well-formed ones throw nothing here. The forms taking a value
+// serve decoders that find all their keys in one walk (JSONObject::findAll).
 template <typename T>
-KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key) {
+KeyframeGroupPtr<T> lenientKeyframes(JSONValue value) {
     try {
-        return keyframesIfObject<T>(dictionary, key);
+        return keyframesIfObject<T>(value);
     } catch (const InitializableError&) {
         return nullptr;
     }
@@ -101,9 +107,19 @@ KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key
 
 // The default unless the value is an object that decodes; a decoding error is dropped.
 template <typename T>
-KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key, T fallback) {
-    if (auto group = lenientKeyframes<T>(dictionary, key)) return group;
+KeyframeGroupPtr<T> lenientKeyframes(JSONValue value, T fallback) {
+    if (auto group = lenientKeyframes<T>(value)) return group;
     return constantKeyframes(std::move(fallback));
+}
+
+template <typename T>
+KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key) {
+    return lenientKeyframes<T>(dictionary.find(key));
+}
+
+template <typename T>
+KeyframeGroupPtr<T> lenientKeyframes(JSONObject dictionary, std::string_view key, T fallback) {
+    return lenientKeyframes<T>(dictionary.find(key), std::move(fallback));
 }
 
 } // namespace tavelo

@@ -1,6 +1,6 @@
 #include "tavelo/model/ShapeTransform.hpp"
 
-#include "tavelo/model/KeyframeValueReads.hpp"
+#include "tavelo/model/KeyframeReads.hpp"
 
 namespace tavelo {
 
