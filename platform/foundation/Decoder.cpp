@@ -105,27 +105,27 @@ std::vector<std::string_view> KeyedDecodingContainer::allKeys() const {
 }
 
 bool KeyedDecodingContainer::decodeNil(std::string_view key) const {
-    const auto member = detail::findMember(object_, key);
+    const auto member = object_.findMember(key);
     if (!member) detail::throwKeyNotFound(node_, key);
     return member->value.isNull();
 }
 
 KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view key) const {
-    const auto member = detail::findMember(object_, key);
+    const auto member = object_.findMember(key);
     if (!member) detail::throwKeyNotFound(node_, key);
     const Decoder child = childDecoder(*member);
     return detail::keyedContainer(child.value(), child.node());
 }
 
 UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(std::string_view key) const {
-    const auto member = detail::findMember(object_, key);
+    const auto member = object_.findMember(key);
     if (!member) detail::throwKeyNotFound(node_, key);
     const Decoder child = childDecoder(*member);
     return detail::unkeyedContainer(child.value(), child.node());
 }
 
 Decoder KeyedDecodingContainer::superDecoder(std::string_view key) const {
-    if (const auto member = detail::findMember(object_, key)) return childDecoder(*member);
+    if (const auto member = object_.findMember(key)) return childDecoder(*member);
     // No document key to point at: the path would outlive a caller's temporary, so the
     // absent value's path ends at this container.
     return Decoder(JSONValue{}, node_);

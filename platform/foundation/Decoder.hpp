@@ -37,11 +37,6 @@ namespace detail {
 [[noreturn]] void throwTypeMismatch(const CodingPathNode& at, std::string_view type, JSONValue found);
 [[noreturn]] void throwNumberDoesNotFit(const CodingPathNode& at, std::string_view type, JSONValue found);
 [[noreturn]] void throwDataCorrupted(const CodingPathNode& at, std::string description);
-// A member by key, with the key as the document stores it (so the path never points at the
-// caller's temporary).
-inline std::optional<JSONMember> findMember(JSONObject object, std::string_view key) noexcept {
-    return object.findMember(key);
-}
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -103,7 +98,7 @@ public:
     // keyNotFound when missing; null is valueNotFound for every type but optionals.
     template <typename T>
     T decode(std::string_view key) const {
-        const auto member = detail::findMember(object_, key);
+        const auto member = object_.findMember(key);
         if (!member) detail::throwKeyNotFound(node_, key);
         return Decodable<T>::decode(childDecoder(*member));
     }
@@ -111,7 +106,7 @@ public:
     // None when the key is missing or null; a present value of the wrong form throws.
     template <typename T>
     std::optional<T> decodeIfPresent(std::string_view key) const {
-        const auto member = detail::findMember(object_, key);
+        const auto member = object_.findMember(key);
         if (!member || member->value.isNull()) return std::nullopt;
         return Decodable<T>::decode(childDecoder(*member));
     }

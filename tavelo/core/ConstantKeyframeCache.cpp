@@ -30,20 +30,16 @@ ConstantKeyframeCache::~ConstantKeyframeCache() { currentCache = previous_; }
 
 ConstantKeyframeCache* ConstantKeyframeCache::current() noexcept { return currentCache; }
 
-std::shared_ptr<const KeyframeTangents> ConstantKeyframeCache::sharedTangents(const KeyframeTangents& tangents) {
-    ConstantKeyframeCache* cache = current();
+std::shared_ptr<const KeyframeTangents> keptTangents(const KeyframeTangents& tangents) {
+    ConstantKeyframeCache* cache = ConstantKeyframeCache::current();
     if (!cache) return std::make_shared<const KeyframeTangents>(tangents);
     // Hashed by the numbers alone: blocks that differ only in which tangents they have meet in a
     // slot, and the comparison keeps them apart.
     std::uint64_t hash = 0;
-    for (const double number : numbersOf(tangents)) hash = (hash ^ std::bit_cast<std::uint64_t>(number)) * 0x9E3779B97F4A7C15ULL;
-    std::shared_ptr<const KeyframeTangents>& slot = cache->tangents_[(hash >> 59) & (kTangentEntries - 1)];
+    for (const double number : numbersOf(tangents)) hash = ConstantKeyframeCache::mixed(hash, std::bit_cast<std::uint64_t>(number));
+    std::shared_ptr<const KeyframeTangents>& slot = cache->tangents_[(hash >> 59) & (ConstantKeyframeCache::kTangentEntries - 1)];
     if (!slot || !sameBits(*slot, tangents)) slot = std::make_shared<const KeyframeTangents>(tangents);
     return slot;
-}
-
-std::shared_ptr<const KeyframeTangents> keptTangents(const KeyframeTangents& tangents) {
-    return ConstantKeyframeCache::sharedTangents(tangents);
 }
 
 } // namespace tavelo

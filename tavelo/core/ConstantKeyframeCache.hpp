@@ -56,10 +56,10 @@ public:
         return std::make_shared<const KeyframeGroup<T>>(std::move(group));
     }
 
-    // The current cache's block equal to `tangents`, else a new one.
-    static std::shared_ptr<const KeyframeTangents> sharedTangents(const KeyframeTangents& tangents);
-
 private:
+    // Hands out the tangent blocks of the keyframes built while the cache is current.
+    friend std::shared_ptr<const KeyframeTangents> keptTangents(const KeyframeTangents& tangents);
+
     using Bits = std::array<std::uint64_t, 4>;
     struct Entry {
         Bits bits{};
@@ -95,9 +95,14 @@ private:
         return bits;
     }
 
+    // One step of the tables' hash: the word mixed in, the high bits the slot.
+    static constexpr std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) noexcept {
+        return (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    }
+
     static std::size_t slotOf(std::uint8_t type, const Bits& bits) noexcept {
         std::uint64_t hash = type;
-        for (const std::uint64_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        for (const std::uint64_t word : bits) hash = mixed(hash, word);
         return static_cast<std::size_t>(hash >> 58) & (kEntries - 1);
     }
 

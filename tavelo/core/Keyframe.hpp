@@ -37,14 +37,14 @@ struct KeyframeTangents {
     TaveloVector3D spatialOutTangent;
 };
 
-// A value at a frame, with the easing of the spans around it (`inTangent` eases the span that
-// ends here, `outTangent` the one that starts here) and the spatial tangents along which a
-// moving point arrives and leaves. Most keyframes of a document are constants that have no
-// tangents, so they are kept apart, shared by copies (they never change), and absent when none.
 // The block holding `tangents`: while a document decodes, one shared with the equal blocks of that
 // document (see ConstantKeyframeCache), else a new one.
 std::shared_ptr<const KeyframeTangents> keptTangents(const KeyframeTangents& tangents);
 
+// A value at a frame, with the easing of the spans around it (`inTangent` eases the span that
+// ends here, `outTangent` the one that starts here) and the spatial tangents along which a
+// moving point arrives and leaves. Most keyframes of a document are constants that have no
+// tangents, so they are kept apart, shared by copies (they never change), and absent when none.
 template <typename T>
 struct Keyframe {
     T value;
