@@ -6,7 +6,9 @@
 #include "tavelo/decoding/TypedValue.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,13 +38,58 @@ concept RawEnumerationWithFallback = RawEnumeration<E> && requires {
     { RawCases<E>::fallback } -> std::convertible_to<E>;
 };
 
+namespace detail {
+// Text of at most 8 bytes as one integer (zero-padded), so that a raw code is matched by integer
+// compares instead of a string compare per case: most codes are two or three letters.
+constexpr std::size_t kMaxPackedCode = 8;
+constexpr std::uint64_t packedCode(std::string_view text) noexcept {
+    std::uint64_t packed = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) packed |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
+    return packed;
+}
+template <typename E>
+inline constexpr bool kPackableCodes = [] {
+    if constexpr (!std::is_same_v<typename RawCases<E>::Raw, std::string_view>) {
+        return false;
+    } else {
+        for (const auto& entry : RawCases<E>::cases) {
+            if (entry.second.size() > kMaxPackedCode) return false;
+        }
+        return true;
+    }
+}();
+template <typename E>
+inline constexpr auto kPackedCodes = [] {
+    std::array<std::uint64_t, RawCases<E>::cases.size()> codes{};
+    for (std::size_t k = 0; k < codes.size(); ++k) codes[k] = packedCode(RawCases<E>::cases[k].second);
+    return codes;
+}();
+} // namespace detail
+
 // The case whose raw value this is (exact match), or none.
 template <RawEnumeration E>
 constexpr std::optional<E> fromRaw(typename RawCases<E>::Raw rawValue) noexcept {
-    for (const auto& [value, candidate] : RawCases<E>::cases) {
-        if (candidate == rawValue) return value;
+    if constexpr (detail::kPackableCodes<E>) {
+        if (rawValue.size() > detail::kMaxPackedCode) return std::nullopt;
+        std::uint64_t code = 0;
+        if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+            std::memcpy(&code, rawValue.data(), rawValue.size());
+        } else {
+            code = detail::packedCode(rawValue);
+        }
+        // Codes pad with zero bytes: "a" and "a\0" pack alike, so the lengths are compared too.
+        for (std::size_t k = 0; k < RawCases<E>::cases.size(); ++k) {
+            if (detail::kPackedCodes<E>[k] == code && RawCases<E>::cases[k].second.size() == rawValue.size()) {
+                return RawCases<E>::cases[k].first;
+            }
+        }
+        return std::nullopt;
+    } else {
+        for (const auto& [value, candidate] : RawCases<E>::cases) {
+            if (candidate == rawValue) return value;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 template <RawEnumeration E>
