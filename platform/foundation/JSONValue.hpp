@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -231,6 +232,27 @@ public:
     iterator begin() const noexcept { return tape_ ? iterator(tape_, index_ + 1) : iterator(); }
     iterator end() const noexcept {
         return tape_ ? iterator(tape_, static_cast<std::uint32_t>(tape_->words[index_]) - 1) : iterator();
+    }
+
+    // An array of numbers only: its first values.size() elements as doubles go to `values`, and
+    // the element count comes back; none when any element is not a number. One pass over the
+    // parsed words, for the short number arrays (points, vectors, colours) that documents are full of.
+    std::optional<std::size_t> readNumbers(std::span<double> values) const noexcept {
+        if (!tape_) return 0;
+        const std::size_t end = static_cast<std::uint32_t>(tape_->words[index_]) - 1;
+        std::size_t count = 0;
+        // Every number takes two words: its type and its value.
+        for (std::size_t i = index_ + 1; i < end; i += 2, ++count) {
+            double number;
+            switch (tape_->type(i)) {
+            case 'd': number = tape_->number<double>(i); break;
+            case 'l': number = static_cast<double>(tape_->number<std::int64_t>(i)); break;
+            case 'u': number = static_cast<double>(tape_->number<std::uint64_t>(i)); break;
+            default: return std::nullopt;
+            }
+            if (count < values.size()) values[count] = number;
+        }
+        return count;
     }
 
     // Linear in the index: walk with iterators where order allows.

@@ -143,29 +143,39 @@ std::optional<BezierPath> BezierPath::fromValue(JSONValue value, InitializableSi
         object = *list->begin();
     }
     if (!object) return failedAt(failure, {kFile, 420});
-    const auto points = lenientValue<JSONArray>(*object, "v");
+    const auto [v, i, o, c] = object->findAll({"v", "i", "o", "c"});
+    const auto points = convertUntyped<JSONArray>(v);
     if (!points) return failedAt(failure, {kFile, 423});
-    const auto inPoints = lenientValue<JSONArray>(*object, "i");
+    const auto inPoints = convertUntyped<JSONArray>(i);
     if (!inPoints) return failedAt(failure, {kFile, 424});
-    const auto outPoints = lenientValue<JSONArray>(*object, "o");
+    const auto outPoints = convertUntyped<JSONArray>(o);
     if (!outPoints) return failedAt(failure, {kFile, 425});
     const std::size_t count = points->size();
     if (inPoints->size() != count || outPoints->size() != count) return failedAt(failure, {kFile, 430});
     BezierPath path;
-    path.closed_ = convertUntyped<bool>(object->find("c")).value_or(true);
+    path.closed_ = convertUntyped<bool>(c).value_or(true);
     path.elements_.reserve(count + 1);
+    // Points are nearly always [x, y]: read in place, the other forms by the general read.
+    const auto pointAt = [failure](JSONValue value) {
+        if (const auto array = value.arrayValue()) {
+            double xy[2];
+            if (const auto numbers = array->readNumbers(xy); numbers && *numbers >= 2) return std::optional(CGPoint{xy[0], xy[1]});
+        }
+        return pointFromValue(value, failure);
+    };
     auto in = inPoints->begin();
     auto out = outPoints->begin();
     for (JSONValue pointValue : *points) {
-        const auto point = pointFromValue(pointValue, failure);
+        const auto point = pointAt(pointValue);
         if (!point) return std::nullopt;
-        const auto inTangent = pointFromValue(*in++, failure);
+        const auto inTangent = pointAt(*in++);
         if (!inTangent) return std::nullopt;
-        const auto outTangent = pointFromValue(*out++, failure);
+        const auto outTangent = pointAt(*out++);
         if (!outTangent) return std::nullopt;
-        path.addVertex({*point, *point + *inTangent, *point + *outTangent});
+        // A new path is not measured yet: nothing to extend but its elements.
+        path.elements_.emplace_back(CurveVertex{*point, *point + *inTangent, *point + *outTangent});
     }
-    if (path.closed_ && !path.elements_.empty()) path.addVertex(closingVertex(path.elements_.front().vertex));
+    if (path.closed_ && !path.elements_.empty()) path.elements_.emplace_back(closingVertex(path.elements_.front().vertex));
     return path;
 }
 

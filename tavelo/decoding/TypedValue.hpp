@@ -163,6 +163,11 @@ std::optional<NumberArrayPrefix<N>> numberArrayPrefix(JSONValue value) noexcept 
     const auto array = value.arrayValue();
     if (!array) return std::nullopt;
     NumberArrayPrefix<N> prefix;
+    if (const auto count = array->readNumbers(prefix.values)) {
+        prefix.count = *count;
+        return prefix;
+    }
+    // Booleans among the numbers, or a value that reads as none.
     for (JSONValue element : *array) {
         const auto number = UntypedConversion<double>::convert(element);
         if (!number) return std::nullopt;

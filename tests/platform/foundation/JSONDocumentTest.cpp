@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -147,6 +148,22 @@ TEST(JSONDocument, FindsManyKeysInOneWalk) {
     const auto empty = JSONDocument::parse("{}");
     for (const JSONObject nothing : {*empty.root().objectValue(), JSONObject()}) {
         for (const JSONValue value : nothing.findAll(keys)) EXPECT_FALSE(value.isPresent());
+    }
+}
+
+TEST(JSONDocument, ReadsArraysOfNumbers) {
+    const auto doc = JSONDocument::parse(
+        R"({"mixed": [1.5, -2, 18446744073709551615, 4], "empty": [], "bool": [1, true], "text": [1, "2"],
+            "nested": [[1], 2], "last": [1, 2, null]})");
+    const JSONObject root = *doc.root().objectValue();
+    std::array<double, 3> values{};
+    EXPECT_EQ(root.find("mixed").elements().readNumbers(values), 4u);
+    EXPECT_EQ(values, (std::array<double, 3>{1.5, -2, 18446744073709551615.0}));
+    EXPECT_EQ(root.find("empty").elements().readNumbers(values), 0u);
+    EXPECT_EQ(JSONArray().readNumbers(values), 0u);
+    for (const char* key : {"bool", "text", "nested", "last"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(root.find(key).elements().readNumbers(values), std::nullopt);
     }
 }
 

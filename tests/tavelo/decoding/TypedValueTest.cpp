@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +57,32 @@ TEST(TypedValue, StrictConversions) {
     // Text only.
     EXPECT_EQ(lookup<std::string>("\"name\""), "name");
     EXPECT_EQ(lookup<std::string>("3"), std::nullopt);
+}
+
+// The prefix of a number array, with booleans read as numbers like any single value.
+TEST(TypedValue, NumberArrayPrefixes) {
+    const struct {
+        const char* json;
+        std::optional<std::array<double, 2>> values;
+        std::size_t count;
+    } cases[] = {
+        {"[1, 2.5, 3]", std::array<double, 2>{1, 2.5}, 3},
+        {"[4]", std::array<double, 2>{4, 0}, 1},
+        {"[]", std::array<double, 2>{0, 0}, 0},
+        {"[true, 2, false]", std::array<double, 2>{1, 2}, 3},
+        {"[1, \"2\"]", std::nullopt, 0},
+        {"[1, null]", std::nullopt, 0},
+        {"5", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const JSONDocument document = JSONDocument::parse(c.json);
+        const auto prefix = numberArrayPrefix<2>(document.root());
+        ASSERT_EQ(prefix.has_value(), c.values.has_value());
+        if (!prefix) continue;
+        EXPECT_EQ(prefix->values, *c.values);
+        EXPECT_EQ(prefix->count, c.count);
+    }
 }
 
 TEST(TypedValue, ContainerConversions) {
