@@ -40,16 +40,14 @@ struct JSONTape {
         std::memcpy(&value, &words[i + 1], sizeof value);
         return value;
     }
-    // The index of the value after the one at i.
+    // The index of the value after the one at i. Computed without branches: walks over members of
+    // mixed kinds would otherwise mispredict at every other step.
     std::size_t after(std::size_t i) const noexcept {
-        switch (type(i)) {
-        case '[':
-        case '{': return static_cast<std::uint32_t>(words[i]);
-        case 'l':
-        case 'u':
-        case 'd': return i + 2;
-        default: return i + 1;
-        }
+        const std::uint64_t word = words[i];
+        const char t = static_cast<char>(word >> 56);
+        const std::size_t scalar = i + 1 + static_cast<std::size_t>((t == 'l') | (t == 'u') | (t == 'd'));
+        const std::size_t container = static_cast<std::uint32_t>(word);
+        return (t == '[') | (t == '{') ? container : scalar;
     }
     std::string_view string(std::size_t i) const noexcept {
         const std::uint8_t* start = strings + payload(i);
