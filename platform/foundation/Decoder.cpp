@@ -118,7 +118,11 @@ KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view 
 }
 
 UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(std::string_view key) const {
-    const auto member = object_.findMember(key);
+    return nestedUnkeyedContainer(key, object_.findMember(key));
+}
+
+UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(std::string_view key,
+                                                                        const std::optional<JSONMember>& member) const {
     if (!member) detail::throwKeyNotFound(node_, key);
     const Decoder child = childDecoder(*member);
     return detail::unkeyedContainer(child.value(), child.node());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <concepts>
 #include <cstddef>
@@ -98,15 +99,31 @@ public:
     // keyNotFound when missing; null is valueNotFound for every type but optionals.
     template <typename T>
     T decode(std::string_view key) const {
-        const auto member = object_.findMember(key);
-        if (!member) detail::throwKeyNotFound(node_, key);
-        return Decodable<T>::decode(childDecoder(*member));
+        return decode<T>(key, object_.findMember(key));
     }
 
     // None when the key is missing or null; a present value of the wrong form throws.
     template <typename T>
     std::optional<T> decodeIfPresent(std::string_view key) const {
-        const auto member = object_.findMember(key);
+        return decodeIfPresent<T>(object_.findMember(key));
+    }
+
+    // The members under several keys, found in one walk (none for a missing key), for decoders
+    // that read many keys. The reads below take a found member in place of a key and give what
+    // the reads by key give, errors included.
+    template <std::size_t N>
+    [[gnu::always_inline]] std::array<std::optional<JSONMember>, N> members(const std::string_view (&keys)[N]) const noexcept {
+        return object_.findAllMembers(keys);
+    }
+
+    template <typename T>
+    T decode(std::string_view key, const std::optional<JSONMember>& member) const {
+        if (!member) detail::throwKeyNotFound(node_, key);
+        return Decodable<T>::decode(childDecoder(*member));
+    }
+
+    template <typename T>
+    std::optional<T> decodeIfPresent(const std::optional<JSONMember>& member) const {
         if (!member || member->value.isNull()) return std::nullopt;
         return Decodable<T>::decode(childDecoder(*member));
     }
@@ -127,6 +144,7 @@ public:
 
     KeyedDecodingContainer nestedContainer(std::string_view key) const;
     UnkeyedDecodingContainer nestedUnkeyedContainer(std::string_view key) const;
+    UnkeyedDecodingContainer nestedUnkeyedContainer(std::string_view key, const std::optional<JSONMember>& member) const;
     // A decoder for the value under the key; a missing key gives a decoder of an absent value,
     // which fails as null does.
     Decoder superDecoder(std::string_view key) const;

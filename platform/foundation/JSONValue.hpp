@@ -181,6 +181,7 @@ public:
     JSONValue operator[](std::string_view key) const noexcept;
 
 private:
+    friend class JSONObject;
     char type() const noexcept { return tape_ ? tape_->type(index_) : '\0'; }
 
     const detail::JSONTape* tape_ = nullptr;
@@ -347,6 +348,18 @@ public:
             };
             // Unrolled, so that literal keys become comparisons with constants.
             [&]<std::size_t... K>(std::index_sequence<K...>) { (match(K), ...); }(std::make_index_sequence<N>{});
+        }
+        return found;
+    }
+    // The same walk, each member with its key as the document stores it (see findMember): a
+    // member's key is the word before its value.
+    template <std::size_t N>
+    [[gnu::always_inline]] std::array<std::optional<JSONMember>, N> findAllMembers(
+        const std::string_view (&keys)[N]) const noexcept {
+        const std::array<JSONValue, N> values = findAll(keys);
+        std::array<std::optional<JSONMember>, N> found{};
+        for (std::size_t k = 0; k < N; ++k) {
+            if (values[k].isPresent()) found[k] = JSONMember{tape_->string(values[k].index_ - 1), values[k]};
         }
         return found;
     }

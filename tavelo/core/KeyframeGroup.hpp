@@ -42,14 +42,15 @@ struct KeyframeData {
     // Each key only if present (null counts as absent); a present value of the wrong form fails.
     explicit KeyframeData(const Decoder& decoder) {
         const KeyedDecodingContainer container = decoder.container();
-        startValue = container.decodeIfPresent<T>("s");
-        endValue = container.decodeIfPresent<T>("e");
-        time = container.decodeIfPresent<CGFloat>("t");
-        hold = container.decodeIfPresent<std::int64_t>("h");
-        inTangent = container.decodeIfPresent<TaveloVector2D>("i");
-        outTangent = container.decodeIfPresent<TaveloVector2D>("o");
-        spatialInTangent = container.decodeIfPresent<TaveloVector3D>("ti");
-        spatialOutTangent = container.decodeIfPresent<TaveloVector3D>("to");
+        const auto [s, e, t, h, i, o, ti, to] = container.members({"s", "e", "t", "h", "i", "o", "ti", "to"});
+        startValue = container.decodeIfPresent<T>(s);
+        endValue = container.decodeIfPresent<T>(e);
+        time = container.decodeIfPresent<CGFloat>(t);
+        hold = container.decodeIfPresent<std::int64_t>(h);
+        inTangent = container.decodeIfPresent<TaveloVector2D>(i);
+        outTangent = container.decodeIfPresent<TaveloVector2D>(o);
+        spatialInTangent = container.decodeIfPresent<TaveloVector3D>(ti);
+        spatialOutTangent = container.decodeIfPresent<TaveloVector3D>(to);
     }
 
     // Never fails: a field that does not read counts as absent.

@@ -46,8 +46,15 @@ FamilyList<F> decodeFamily(const KeyedDecodingContainer& container, std::string_
 template <ClassFamilyType F>
 std::optional<FamilyList<F>> decodeFamilyIfPresent(const KeyedDecodingContainer& container,
                                                    std::string_view key) {
-    if (!container.object().find(key).isArray()) return std::nullopt;
-    return detail::decodeFamilyMembers<F>(container.nestedUnkeyedContainer(key));
+    return decodeFamilyIfPresent<F>(container, key, container.object().findMember(key));
+}
+
+// The same with the member already found (KeyedDecodingContainer::members).
+template <ClassFamilyType F>
+std::optional<FamilyList<F>> decodeFamilyIfPresent(const KeyedDecodingContainer& container, std::string_view key,
+                                                   const std::optional<JSONMember>& member) {
+    if (!member || !member->value.isArray()) return std::nullopt;
+    return detail::decodeFamilyMembers<F>(container.nestedUnkeyedContainer(key, member));
 }
 
 } // namespace tavelo

@@ -59,26 +59,30 @@ LayerModel::LayerModel(JSONObject dictionary) { decodeBase(dictionary); }
 
 void LayerModel::decodeBase(const Decoder& decoder) {
     const KeyedDecodingContainer container = decoder.container();
-    name = container.decodeIfPresent<std::string>("nm").value_or("Layer");
-    const auto decodedIndex = container.decodeIfPresent<std::int64_t>("ind");
+    // Sixteen keys, most often half of them missing: one walk finds them all.
+    const auto [nm, ind, ty, ddd, ip, op, st, ks, parentIndex, bm, masksProperties, sr, tt, hd, sy, ef] =
+        container.members({"nm", "ind", "ty", "ddd", "ip", "op", "st", "ks", "parent", "bm", "masksProperties", "sr",
+                           "tt", "hd", "sy", "ef"});
+    name = container.decodeIfPresent<std::string>(nm).value_or("Layer");
+    const auto decodedIndex = container.decodeIfPresent<std::int64_t>(ind);
     index = decodedIndex ? *decodedIndex : randomLayerIndex();
-    type = container.decode<LayerType>("ty");
-    coordinateSpace = container.decodeIfPresent<CoordinateSpace>("ddd").value_or(CoordinateSpace::type2d);
-    inFrame = container.decode<double>("ip");
-    outFrame = container.decode<double>("op");
-    startTime = container.decode<double>("st");
-    if (auto decoded = container.decodeIfPresent<std::shared_ptr<Transform>>("ks")) transform = std::move(*decoded);
+    type = container.decode<LayerType>("ty", ty);
+    coordinateSpace = container.decodeIfPresent<CoordinateSpace>(ddd).value_or(CoordinateSpace::type2d);
+    inFrame = container.decode<double>("ip", ip);
+    outFrame = container.decode<double>("op", op);
+    startTime = container.decode<double>("st", st);
+    if (auto decoded = container.decodeIfPresent<std::shared_ptr<Transform>>(ks)) transform = std::move(*decoded);
     else transform = Transform::defaultTransform();
-    parent = container.decodeIfPresent<std::int64_t>("parent");
-    blendMode = container.decodeIfPresent<BlendMode>("bm").value_or(BlendMode::normal);
-    if (auto decoded = container.decodeIfPresent<std::vector<std::shared_ptr<Mask>>>("masksProperties")) {
+    parent = container.decodeIfPresent<std::int64_t>(parentIndex);
+    blendMode = container.decodeIfPresent<BlendMode>(bm).value_or(BlendMode::normal);
+    if (auto decoded = container.decodeIfPresent<std::vector<std::shared_ptr<Mask>>>(masksProperties)) {
         masks.emplace(decoded->begin(), decoded->end());
     }
-    timeStretch = container.decodeIfPresent<double>("sr").value_or(1);
-    matte = container.decodeIfPresent<MatteType>("tt");
-    hidden = container.decodeIfPresent<bool>("hd").value_or(false);
-    styles = decodeFamilyIfPresent<LayerStyleType>(container, "sy").value_or(LayerStyleList{});
-    effects = decodeFamilyIfPresent<LayerEffectType>(container, "ef").value_or(LayerEffectList{});
+    timeStretch = container.decodeIfPresent<double>(sr).value_or(1);
+    matte = container.decodeIfPresent<MatteType>(tt);
+    hidden = container.decodeIfPresent<bool>(hd).value_or(false);
+    styles = decodeFamilyIfPresent<LayerStyleType>(container, "sy", sy).value_or(LayerStyleList{});
+    effects = decodeFamilyIfPresent<LayerEffectType>(container, "ef", ef).value_or(LayerEffectList{});
 }
 
 void LayerModel::decodeBase(JSONObject dictionary) {

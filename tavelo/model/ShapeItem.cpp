@@ -23,9 +23,10 @@ ShapeItem::ShapeItem(JSONObject dictionary) { decodeBase(dictionary); }
 
 void ShapeItem::decodeBase(const Decoder& decoder) {
     const KeyedDecodingContainer container = decoder.container();
-    name = container.decodeIfPresent<std::string>("nm").value_or("Layer");
-    type = container.decode<ShapeType>("ty");
-    hidden = container.decodeIfPresent<bool>("hd").value_or(false);
+    const auto [nm, ty, hd] = container.members({"nm", "ty", "hd"});
+    name = container.decodeIfPresent<std::string>(nm).value_or("Layer");
+    type = container.decode<ShapeType>("ty", ty);
+    hidden = container.decodeIfPresent<bool>(hd).value_or(false);
 }
 
 void ShapeItem::decodeBase(JSONObject dictionary) {

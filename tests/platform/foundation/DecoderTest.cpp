@@ -122,6 +122,30 @@ TEST(Decoder, DecodeIfPresentTreatsNullAsAbsentButNotAWrongType) {
     EXPECT_EQ(c.allKeys(), (std::vector<std::string_view>{"n", "s"}));
 }
 
+// Members found in one walk read as the same keys read one by one: values, null, missing keys,
+// wrong types, the first of a repeated key, and errors whose path names the document's key.
+TEST(Decoder, MembersFoundTogetherReadAsByKey) {
+    const auto doc = JSONDocument::parse(R"({"a": 1, "n": null, "s": "x", "a": 2, "p": {"x": 1, "y": "b"}})");
+    const KeyedDecodingContainer c = Decoder(doc.root()).container();
+    const auto [a, n, s, missing, p] = c.members({"a", "n", "s", "missing", "p"});
+    EXPECT_EQ(c.decode<double>("a", a), 1);
+    EXPECT_EQ(c.decodeIfPresent<double>(a), c.decodeIfPresent<double>("a"));
+    EXPECT_EQ(c.decodeIfPresent<double>(n), std::nullopt);
+    EXPECT_EQ(c.decodeIfPresent<double>(missing), std::nullopt);
+    EXPECT_THROW(c.decodeIfPresent<double>(s), DecodingError);
+    EXPECT_THROW(c.decode<double>("n", n), DecodingError);
+
+    const DecodingError absent = decodingError([&] { c.decode<double>("missing", missing); });
+    EXPECT_EQ(absent.kind(), DecodingError::Kind::keyNotFound);
+    EXPECT_EQ(absent.subject(), "missing");
+
+    const auto [kept] = c.members({std::string_view(std::string("p"))});
+    const DecodingError nested = decodingError([&] { c.decode<Point>("p", kept); });
+    EXPECT_EQ(nested.kind(), DecodingError::Kind::typeMismatch);
+    EXPECT_EQ(describe(nested.context().codingPath), "p.y");
+    EXPECT_EQ(kept->key.data(), p->key.data());
+}
+
 TEST(Decoder, UnkeyedContainerStaysOnAFailedElement) {
     const auto doc = JSONDocument::parse(R"([1, "two", null, 3])");
     UnkeyedDecodingContainer list = Decoder(doc.root()).unkeyedContainer();
