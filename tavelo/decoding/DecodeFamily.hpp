@@ -33,12 +33,27 @@ FamilyList<F> decodeFamilyMembers(UnkeyedDecodingContainer inspection) {
 }
 } // namespace detail
 
+// decodeFamily with the member already found (KeyedDecodingContainer::members).
+template <ClassFamilyType F>
+FamilyList<F> decodeFamily(const KeyedDecodingContainer& container, std::string_view key,
+                           const std::optional<JSONMember>& member) {
+    return detail::decodeFamilyMembers<F>(container.nestedUnkeyedContainer(key, member));
+}
+
 // The list under `key`, each element decoded by the class its "ty" selects, in document order.
 // A missing key, a value that is not a list, an element that is not an object and an element
 // that fails to decode all throw.
 template <ClassFamilyType F>
 FamilyList<F> decodeFamily(const KeyedDecodingContainer& container, std::string_view key) {
-    return detail::decodeFamilyMembers<F>(container.nestedUnkeyedContainer(key));
+    return decodeFamily<F>(container, key, container.object().findMember(key));
+}
+
+// decodeFamilyIfPresent with the member already found.
+template <ClassFamilyType F>
+std::optional<FamilyList<F>> decodeFamilyIfPresent(const KeyedDecodingContainer& container, std::string_view key,
+                                                   const std::optional<JSONMember>& member) {
+    if (!member || !member->value.isArray()) return std::nullopt;
+    return detail::decodeFamilyMembers<F>(container.nestedUnkeyedContainer(key, member));
 }
 
 // As decodeFamily, but none (and no error) when the list cannot be opened: a missing key, null,
@@ -47,14 +62,6 @@ template <ClassFamilyType F>
 std::optional<FamilyList<F>> decodeFamilyIfPresent(const KeyedDecodingContainer& container,
                                                    std::string_view key) {
     return decodeFamilyIfPresent<F>(container, key, container.object().findMember(key));
-}
-
-// The same with the member already found (KeyedDecodingContainer::members).
-template <ClassFamilyType F>
-std::optional<FamilyList<F>> decodeFamilyIfPresent(const KeyedDecodingContainer& container, std::string_view key,
-                                                   const std::optional<JSONMember>& member) {
-    if (!member || !member->value.isArray()) return std::nullopt;
-    return detail::decodeFamilyMembers<F>(container.nestedUnkeyedContainer(key, member));
 }
 
 } // namespace tavelo

@@ -12,15 +12,15 @@ namespace tavelo {
 namespace {
 template <typename T>
 std::optional<std::vector<std::shared_ptr<const T>>> decodeListIfPresent(const KeyedDecodingContainer& container,
-                                                                         std::string_view key) {
-    auto decoded = container.decodeIfPresent<std::vector<std::shared_ptr<T>>>(key);
+                                                                         const std::optional<JSONMember>& member) {
+    auto decoded = container.decodeIfPresent<std::vector<std::shared_ptr<T>>>(member);
     if (!decoded) return std::nullopt;
     return std::vector<std::shared_ptr<const T>>(decoded->begin(), decoded->end());
 }
 
 template <typename T>
-std::optional<std::vector<std::shared_ptr<const T>>> listIfObjects(JSONObject dictionary, std::string_view key) {
-    const auto list = lenientValue<JSONObjectArray>(dictionary, key);
+std::optional<std::vector<std::shared_ptr<const T>>> listIfObjects(JSONValue value) {
+    const auto list = convertUntyped<JSONObjectArray>(value);
     if (!list) return std::nullopt;
     std::vector<std::shared_ptr<const T>> result;
     result.reserve(list->size());
@@ -31,37 +31,39 @@ std::optional<std::vector<std::shared_ptr<const T>>> listIfObjects(JSONObject di
 
 TaveloAnimation::TaveloAnimation(const Decoder& decoder) {
     const KeyedDecodingContainer container = decoder.container();
-    version = container.decode<std::string>("v");
-    type = container.decodeIfPresent<CoordinateSpace>("ddd").value_or(CoordinateSpace::type2d);
-    startFrame = container.decode<CGFloat>("ip");
-    endFrame = container.decode<CGFloat>("op");
-    framerate = container.decode<double>("fr");
-    width = container.decode<double>("w");
-    height = container.decode<double>("h");
-    layers = decodeFamily<LayerType>(container, "layers");
-    glyphs = decodeListIfPresent<Glyph>(container, "chars");
-    fonts = container.decodeIfPresent<std::shared_ptr<FontList>>("fonts").value_or(nullptr);
-    assetLibrary = container.decodeIfPresent<std::shared_ptr<AssetLibrary>>("assets").value_or(nullptr);
-    markers = decodeListIfPresent<Marker>(container, "markers");
+    const auto [v, ddd, ip, op, fr, w, h, layerList, chars, fontList, assets, markerList] =
+        container.members({"v", "ddd", "ip", "op", "fr", "w", "h", "layers", "chars", "fonts", "assets", "markers"});
+    version = container.decode<std::string>("v", v);
+    type = container.decodeIfPresent<CoordinateSpace>(ddd).value_or(CoordinateSpace::type2d);
+    startFrame = container.decode<CGFloat>("ip", ip);
+    endFrame = container.decode<CGFloat>("op", op);
+    framerate = container.decode<double>("fr", fr);
+    width = container.decode<double>("w", w);
+    height = container.decode<double>("h", h);
+    layers = decodeFamily<LayerType>(container, "layers", layerList);
+    glyphs = decodeListIfPresent<Glyph>(container, chars);
+    fonts = container.decodeIfPresent<std::shared_ptr<FontList>>(fontList).value_or(nullptr);
+    assetLibrary = container.decodeIfPresent<std::shared_ptr<AssetLibrary>>(assets).value_or(nullptr);
+    markers = decodeListIfPresent<Marker>(container, markerList);
     buildMarkerMap();
 }
 
 TaveloAnimation::TaveloAnimation(JSONObject dictionary) {
     constexpr std::string_view file = "TaveloAnimation";
-    version = typedValue<std::string>(dictionary, "v", {file, 54});
-    type = lenientCoordinateSpace(dictionary);
-    startFrame = typedValue<double>(dictionary, "ip", {file, 63});
-    endFrame = typedValue<double>(dictionary, "op", {file, 64});
-    framerate = typedValue<double>(dictionary, "fr", {file, 65});
-    width = typedValue<double>(dictionary, "w", {file, 66});
-    height = typedValue<double>(dictionary, "h", {file, 67});
-    layers = LayerModel::listFromDictionaries(typedValue<JSONObjectArray>(dictionary, "layers", {file, 68}));
-    glyphs = listIfObjects<Glyph>(dictionary, "chars");
-    if (const auto object = lenientValue<JSONObject>(dictionary, "fonts")) fonts = std::make_shared<const FontList>(*object);
-    if (const JSONValue assets = dictionary.find("assets"); convertUntyped<JSONObjectArray>(assets)) {
-        assetLibrary = std::make_shared<const AssetLibrary>(assets);
-    }
-    markers = listIfObjects<Marker>(dictionary, "markers");
+    const auto [v, ddd, ip, op, fr, w, h, layerList, chars, fontList, assets, markerList] =
+        dictionary.findAll({"v", "ddd", "ip", "op", "fr", "w", "h", "layers", "chars", "fonts", "assets", "markers"});
+    version = typedValue<std::string>(v, {file, 54});
+    type = lenientCoordinateSpace(ddd);
+    startFrame = typedValue<double>(ip, {file, 63});
+    endFrame = typedValue<double>(op, {file, 64});
+    framerate = typedValue<double>(fr, {file, 65});
+    width = typedValue<double>(w, {file, 66});
+    height = typedValue<double>(h, {file, 67});
+    layers = LayerModel::listFromDictionaries(typedValue<JSONObjectArray>(layerList, {file, 68}));
+    glyphs = listIfObjects<Glyph>(chars);
+    if (const auto object = convertUntyped<JSONObject>(fontList)) fonts = std::make_shared<const FontList>(*object);
+    if (convertUntyped<JSONObjectArray>(assets)) assetLibrary = std::make_shared<const AssetLibrary>(assets);
+    markers = listIfObjects<Marker>(markerList);
     buildMarkerMap();
 }
 
