@@ -27,7 +27,11 @@ void DashElement::encode(Encoder& encoder) const {
 }
 
 std::optional<std::vector<DashElement>> dashPatternFromDictionary(JSONObject stroke) {
-    const auto dictionaries = lenientValue<JSONObjectArray>(stroke, "d");
+    return dashPatternFromValue(stroke.find("d"));
+}
+
+std::optional<std::vector<DashElement>> dashPatternFromValue(JSONValue value) {
+    const auto dictionaries = convertUntyped<JSONObjectArray>(value);
     if (!dictionaries) return std::nullopt;
     std::vector<DashElement> elements;
     elements.reserve(dictionaries->size());

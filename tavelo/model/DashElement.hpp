@@ -44,6 +44,7 @@ public:
 // The dictionary decoder's reading of a stroke's "d": none unless it is a list of objects that
 // all decode (one broken element drops the whole list, and the stroke still decodes).
 std::optional<std::vector<DashElement>> dashPatternFromDictionary(JSONObject stroke);
+std::optional<std::vector<DashElement>> dashPatternFromValue(JSONValue value);
 
 // What the engines animate of a stroke's dashes: one keyframe list per dash or gap, in list
 // order, and the phase (empty without an offset element).

@@ -11,10 +11,11 @@ Ellipse::Ellipse(const Decoder& decoder) {
 }
 
 Ellipse::Ellipse(JSONObject dictionary) {
-    direction = lenientCase<PathDirection>(dictionary, "d").value_or(PathDirection::clockwise);
-    position = requiredKeyframes<TaveloVector3D>(dictionary, "p", {"Ellipse", 39});
-    size = requiredKeyframes<TaveloVector3D>(dictionary, "s", {"Ellipse", 41});
-    decodeBase(dictionary);
+    const auto [d, p, s, nm, ty, hd] = dictionary.findAll({"d", "p", "s", "nm", "ty", "hd"});
+    direction = lenientCase<PathDirection>(d).value_or(PathDirection::clockwise);
+    position = requiredKeyframes<TaveloVector3D>(p, {"Ellipse", 39});
+    size = requiredKeyframes<TaveloVector3D>(s, {"Ellipse", 41});
+    decodeBase(nm, ty, hd);
 }
 
 void Ellipse::encode(Encoder& encoder) const {

@@ -11,10 +11,11 @@ Fill::Fill(const Decoder& decoder) {
 }
 
 Fill::Fill(JSONObject dictionary) {
-    opacity = requiredKeyframes<TaveloVector1D>(dictionary, "o", {"Fill", 31});
-    color = requiredKeyframes<TaveloColor>(dictionary, "c", {"Fill", 33});
-    fillRule = lenientCase<FillRule>(dictionary, "r").value_or(FillRule::nonZeroWinding);
-    decodeBase(dictionary);
+    const auto [o, c, r, nm, ty, hd] = dictionary.findAll({"o", "c", "r", "nm", "ty", "hd"});
+    opacity = requiredKeyframes<TaveloVector1D>(o, {"Fill", 31});
+    color = requiredKeyframes<TaveloColor>(c, {"Fill", 33});
+    fillRule = lenientCase<FillRule>(r).value_or(FillRule::nonZeroWinding);
+    decodeBase(nm, ty, hd);
 }
 
 void Fill::encode(Encoder& encoder) const {

@@ -15,8 +15,9 @@ Group::Group(std::string groupName, ShapeItemList groupItems) : items(std::move(
 }
 
 Group::Group(JSONObject dictionary) {
-    items = listFromDictionaries(typedValue<JSONObjectArray>(dictionary, "it", {"Group", 22}));
-    decodeBase(dictionary);
+    const auto [it, nm, ty, hd] = dictionary.findAll({"it", "nm", "ty", "hd"});
+    items = listFromDictionaries(typedValue<JSONObjectArray>(it, {"Group", 22}));
+    decodeBase(nm, ty, hd);
 }
 
 void Group::encode(Encoder& encoder) const {

@@ -68,10 +68,15 @@ KeyframeGroupPtr<T> tryDecodeKeyframes(const KeyedDecodingContainer& container, 
 
 // Required: a value that is not an object fails at `site`; the group's own errors pass on.
 template <typename T>
-KeyframeGroupPtr<T> requiredKeyframes(JSONObject dictionary, std::string_view key, InitializableSite site) {
-    const auto object = dictionary.find(key).objectValue();
+KeyframeGroupPtr<T> requiredKeyframes(JSONValue value, InitializableSite site) {
+    const auto object = value.objectValue();
     if (!object) site.fail();
     return keptKeyframes(KeyframeGroup<T>(*object));
+}
+
+template <typename T>
+KeyframeGroupPtr<T> requiredKeyframes(JSONObject dictionary, std::string_view key, InitializableSite site) {
+    return requiredKeyframes<T>(dictionary.find(key), site);
 }
 
 // Null unless the value is an object; an object that does not decode throws.

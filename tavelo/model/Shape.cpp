@@ -10,9 +10,10 @@ Shape::Shape(const Decoder& decoder) {
 }
 
 Shape::Shape(JSONObject dictionary) {
-    path = requiredKeyframes<BezierPath>(dictionary, "ks", {"Shape", 23});
-    direction = lenientCase<PathDirection>(dictionary, "d");
-    decodeBase(dictionary);
+    const auto [ks, d, nm, ty, hd] = dictionary.findAll({"ks", "d", "nm", "ty", "hd"});
+    path = requiredKeyframes<BezierPath>(ks, {"Shape", 23});
+    direction = lenientCase<PathDirection>(d);
+    decodeBase(nm, ty, hd);
 }
 
 void Shape::encode(Encoder& encoder) const {

@@ -31,6 +31,10 @@ void ShapeItem::decodeBase(const Decoder& decoder) {
 
 void ShapeItem::decodeBase(JSONObject dictionary) {
     const auto [nm, ty, hd] = dictionary.findAll({"nm", "ty", "hd"});
+    decodeBase(nm, ty, hd);
+}
+
+void ShapeItem::decodeBase(JSONValue nm, JSONValue ty, JSONValue hd) {
     name = convertUntyped<std::string>(nm).value_or("Layer");
     type = fromRaw<ShapeType>(typedValue<std::string_view>(ty, {"ShapeItem", 90})).value_or(ShapeType::unknown);
     hidden = convertUntyped<bool>(hd).value_or(false);

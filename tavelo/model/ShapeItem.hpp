@@ -87,6 +87,9 @@ protected:
     ShapeItem(const ShapeItem&) = default;
     void decodeBase(const Decoder& decoder);
     void decodeBase(JSONObject dictionary);
+    // The same from the values under "nm", "ty" and "hd", for items that find them in their
+    // own walk.
+    void decodeBase(JSONValue nm, JSONValue ty, JSONValue hd);
 };
 
 template <>

@@ -20,8 +20,8 @@ ShapeTransform::ShapeTransform(const Decoder& decoder) {
 }
 
 ShapeTransform::ShapeTransform(JSONObject dictionary) {
-    const auto [a, p, s, rx, ry, r, rz, o, sk, sa] =
-        dictionary.findAll({"a", "p", "s", "rx", "ry", "r", "rz", "o", "sk", "sa"});
+    const auto [a, p, s, rx, ry, r, rz, o, sk, sa, nm, ty, hd] =
+        dictionary.findAll({"a", "p", "s", "rx", "ry", "r", "rz", "o", "sk", "sa", "nm", "ty", "hd"});
     anchor = lenientKeyframes(a, TaveloVector3D(0, 0, 0));
     position = lenientKeyframes(p, TaveloVector3D(0, 0, 0));
     scale = lenientKeyframes(s, TaveloVector3D(100, 100, 100));
@@ -32,7 +32,7 @@ ShapeTransform::ShapeTransform(JSONObject dictionary) {
     opacity = lenientKeyframes(o, TaveloVector1D(100));
     skew = lenientKeyframes(sk, TaveloVector1D(0));
     skewAxis = lenientKeyframes(sa, TaveloVector1D(0));
-    decodeBase(dictionary);
+    decodeBase(nm, ty, hd);
 }
 
 void ShapeTransform::encode(Encoder& encoder) const {

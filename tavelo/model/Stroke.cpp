@@ -15,14 +15,16 @@ Stroke::Stroke(const Decoder& decoder) {
 }
 
 Stroke::Stroke(JSONObject dictionary) {
-    opacity = requiredKeyframes<TaveloVector1D>(dictionary, "o", {"Stroke", 27});
-    color = requiredKeyframes<TaveloColor>(dictionary, "c", {"Stroke", 29});
-    width = requiredKeyframes<TaveloVector1D>(dictionary, "w", {"Stroke", 31});
-    lineCap = lenientCase<LineCap>(dictionary, "lc").value_or(LineCap::round);
-    lineJoin = lenientCase<LineJoin>(dictionary, "lj").value_or(LineJoin::round);
-    miterLimit = lenientValue<double>(dictionary, "ml").value_or(4);
-    dashPattern = dashPatternFromDictionary(dictionary);
-    decodeBase(dictionary);
+    const auto [o, c, w, lc, lj, ml, d, nm, ty, hd] =
+        dictionary.findAll({"o", "c", "w", "lc", "lj", "ml", "d", "nm", "ty", "hd"});
+    opacity = requiredKeyframes<TaveloVector1D>(o, {"Stroke", 27});
+    color = requiredKeyframes<TaveloColor>(c, {"Stroke", 29});
+    width = requiredKeyframes<TaveloVector1D>(w, {"Stroke", 31});
+    lineCap = lenientCase<LineCap>(lc).value_or(LineCap::round);
+    lineJoin = lenientCase<LineJoin>(lj).value_or(LineJoin::round);
+    miterLimit = convertUntyped<double>(ml).value_or(4);
+    dashPattern = dashPatternFromValue(d);
+    decodeBase(nm, ty, hd);
 }
 
 void Stroke::encode(Encoder& encoder) const {
