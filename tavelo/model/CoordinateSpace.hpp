@@ -19,11 +19,9 @@ struct RawCases<CoordinateSpace> {
     }};
 };
 
-// The dictionary decoders' lenient reading: 1 is 3D, anything else (or nothing) 2D.
+// The dictionary decoders' lenient reading of "ddd": 1 is 3D, anything else (or nothing) 2D.
 inline CoordinateSpace lenientCoordinateSpace(JSONValue value) {
     return convertUntyped<std::int64_t>(value) == 1 ? CoordinateSpace::type3d : CoordinateSpace::type2d;
 }
-
-inline CoordinateSpace lenientCoordinateSpace(JSONObject dictionary) { return lenientCoordinateSpace(dictionary.find("ddd")); }
 
 } // namespace tavelo
