@@ -30,6 +30,11 @@ ConstantKeyframeCache::~ConstantKeyframeCache() { currentCache = previous_; }
 
 ConstantKeyframeCache* ConstantKeyframeCache::current() noexcept { return currentCache; }
 
+ConstantKeyframeCache::Table& ConstantKeyframeCache::defaults() noexcept {
+    thread_local Table table{};
+    return table;
+}
+
 std::shared_ptr<const KeyframeTangents> keptTangents(const KeyframeTangents& tangents) {
     ConstantKeyframeCache* cache = ConstantKeyframeCache::current();
     if (!cache) return std::make_shared<const KeyframeTangents>(tangents);

@@ -36,24 +36,42 @@ public:
     ConstantKeyframeCache(const ConstantKeyframeCache&) = delete;
     ConstantKeyframeCache& operator=(const ConstantKeyframeCache&) = delete;
 
-    // The current cache's group equal to `group` when `group` is a constant without an expression
-    // (it is kept for the next one otherwise); any other group is allocated as it is.
+    // The current cache's group equal to `group` when `group` is a constant without an expression,
+    // or the thread's default equal to it (`group` is kept for the next one otherwise); any other
+    // group is allocated as it is.
     template <typename T>
     static std::shared_ptr<const KeyframeGroup<T>> shared(KeyframeGroup<T>&& group) {
         if constexpr (ShareableConstant<T>) {
             ConstantKeyframeCache* cache = current();
             if (cache && isPlainConstant(group)) {
                 const Bits bits = bitsOf(group.keyframes().front().value);
-                Entry& entry = cache->entries_[slotOf(typeTag<T>(), bits)];
-                if (!entry.group || entry.type != typeTag<T>() || entry.bits != bits) {
-                    entry.group = std::make_shared<const KeyframeGroup<T>>(std::move(group));
-                    entry.type = typeTag<T>();
-                    entry.bits = bits;
-                }
-                return std::static_pointer_cast<const KeyframeGroup<T>>(entry.group);
+                const std::size_t slot = slotOf(typeTag<T>(), bits);
+                Entry& entry = cache->entries_[slot];
+                if (holds<T>(entry, bits)) return groupOf<T>(entry);
+                if (const Entry& kept = defaults()[slot]; holds<T>(kept, bits)) entry = kept;
+                else fill<T>(entry, bits, std::make_shared<const KeyframeGroup<T>>(std::move(group)));
+                return groupOf<T>(entry);
             }
         }
         return std::make_shared<const KeyframeGroup<T>>(std::move(group));
+    }
+
+    // The constant group that stands in for an absent property: the current cache's equal one,
+    // or else the thread's. Defaults are a few values fixed in code, so each thread keeps one
+    // group per default for every document it decodes.
+    template <typename T>
+    static std::shared_ptr<const KeyframeGroup<T>> sharedDefault(T value) {
+        if constexpr (ShareableConstant<T>) {
+            const Bits bits = bitsOf(value);
+            const std::size_t slot = slotOf(typeTag<T>(), bits);
+            ConstantKeyframeCache* cache = current();
+            if (cache && holds<T>(cache->entries_[slot], bits)) return groupOf<T>(cache->entries_[slot]);
+            Entry& kept = defaults()[slot];
+            if (!holds<T>(kept, bits)) fill<T>(kept, bits, std::make_shared<const KeyframeGroup<T>>(std::move(value)));
+            return groupOf<T>(kept);
+        } else {
+            return shared(KeyframeGroup<T>(std::move(value)));
+        }
     }
 
 private:
@@ -71,6 +89,23 @@ private:
     static constexpr std::size_t kTangentEntries = 32;
 
     static ConstantKeyframeCache* current() noexcept;
+    using Table = std::array<Entry, kEntries>;
+    static Table& defaults() noexcept;
+
+    template <typename T>
+    static bool holds(const Entry& entry, const Bits& bits) noexcept {
+        return entry.group && entry.type == typeTag<T>() && entry.bits == bits;
+    }
+    template <typename T>
+    static void fill(Entry& entry, const Bits& bits, std::shared_ptr<const KeyframeGroup<T>> group) noexcept {
+        entry.group = std::move(group);
+        entry.type = typeTag<T>();
+        entry.bits = bits;
+    }
+    template <typename T>
+    static std::shared_ptr<const KeyframeGroup<T>> groupOf(const Entry& entry) noexcept {
+        return std::static_pointer_cast<const KeyframeGroup<T>>(entry.group);
+    }
 
     template <typename T>
     static bool isPlainConstant(const KeyframeGroup<T>& group) noexcept {
@@ -106,7 +141,7 @@ private:
         return static_cast<std::size_t>(hash >> 58) & (kEntries - 1);
     }
 
-    std::array<Entry, kEntries> entries_{};
+    Table entries_{};
     std::array<std::shared_ptr<const KeyframeTangents>, kTangentEntries> tangents_{};
     ConstantKeyframeCache* previous_;
 };

@@ -24,10 +24,11 @@ KeyframeGroupPtr<T> keptKeyframes(KeyframeGroup<T>&& group) {
     return ConstantKeyframeCache::shared(std::move(group));
 }
 
-// The default of an absent property: one hold keyframe at time 0.
+// The default of an absent property: one hold keyframe at time 0, shared by all the documents
+// the thread decodes.
 template <typename T>
 KeyframeGroupPtr<T> constantKeyframes(T value) {
-    return keptKeyframes(KeyframeGroup<T>(std::move(value)));
+    return ConstantKeyframeCache::sharedDefault(std::move(value));
 }
 
 // Keyed decoder.

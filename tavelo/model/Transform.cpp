@@ -21,7 +21,9 @@ Transform::Transform()
       opacity(constantKeyframes(kOpaque)) {}
 
 std::shared_ptr<const Transform> Transform::defaultTransform() {
-    return std::shared_ptr<const Transform>(new Transform());
+    // Immutable: every layer without a transform of its own, in any document, shares this one.
+    static const std::shared_ptr<const Transform> neutral(new Transform());
+    return neutral;
 }
 
 Transform::Transform(const Decoder& decoder) {

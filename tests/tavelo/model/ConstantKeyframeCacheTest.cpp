@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace tavelo {
 namespace {
@@ -105,18 +106,45 @@ INSTANTIATE_TEST_SUITE_P(BothStrategies, ConstantKeyframeCacheTest,
                          ::testing::Values(DecodingStrategy::legacyCodable, DecodingStrategy::dictionaryBased));
 
 TEST(ConstantKeyframeCache, SharesOnlyWhileCurrent) {
-    EXPECT_NE(constantKeyframes(TaveloVector1D(100)), constantKeyframes(TaveloVector1D(100)));
+    // A value no property defaults to: defaults are shared by the thread's documents.
+    const auto constant = [] { return keptKeyframes(KeyframeGroup<TaveloVector1D>(TaveloVector1D(12.5))); };
+    EXPECT_NE(constant(), constant());
     {
         const ConstantKeyframeCache outer;
-        const auto shared = constantKeyframes(TaveloVector1D(100));
-        EXPECT_EQ(shared, constantKeyframes(TaveloVector1D(100)));
+        const auto shared = constant();
+        EXPECT_EQ(shared, constant());
         {
             const ConstantKeyframeCache inner;
-            EXPECT_NE(shared, constantKeyframes(TaveloVector1D(100)));
+            EXPECT_NE(shared, constant());
         }
-        EXPECT_EQ(shared, constantKeyframes(TaveloVector1D(100)));
+        EXPECT_EQ(shared, constant());
     }
-    EXPECT_NE(constantKeyframes(TaveloVector1D(100)), constantKeyframes(TaveloVector1D(100)));
+    EXPECT_NE(constant(), constant());
+}
+
+TEST(ConstantKeyframeCache, DefaultsAreSharedByEveryDocumentOfAThread) {
+    EXPECT_EQ(constantKeyframes(TaveloVector3D(100, 100, 100)), constantKeyframes(TaveloVector3D(100, 100, 100)));
+    EXPECT_NE(constantKeyframes(TaveloVector1D(0)), constantKeyframes(TaveloVector1D(-0.0)));
+    // Layers without a transform share the neutral one. A document's own constant equal to a
+    // default shares the default's group; its other constants are its own.
+    const std::string text = json("{'v':'5.7.4','fr':30,'ip':0,'op':60,'w':100,'h':100,'layers':["
+                                  "{'ty':3,'ind':1,'ip':0,'op':60,'st':0},"
+                                  "{'ty':3,'ind':2,'ip':0,'op':60,'st':0,'ks':{'o':{'k':100},'r':{'k':45}}}]}");
+    for (const DecodingStrategy strategy : {DecodingStrategy::legacyCodable, DecodingStrategy::dictionaryBased}) {
+        const auto first = decoded(text, strategy);
+        const auto second = decoded(text, strategy);
+        EXPECT_EQ(first->layers.at(0)->transform, second->layers.at(0)->transform);
+        EXPECT_EQ(transformOf(*first, 1).scale, transformOf(*second, 1).scale);
+        EXPECT_EQ(transformOf(*first, 1).opacity, constantKeyframes(TaveloVector1D(100)));
+        EXPECT_NE(transformOf(*first, 1).rotationZ, transformOf(*second, 1).rotationZ);
+    }
+    // On a thread that has decoded nothing yet, a default meets the document's equal constant.
+    for (const DecodingStrategy strategy : {DecodingStrategy::legacyCodable, DecodingStrategy::dictionaryBased}) {
+        std::thread([strategy] {
+            const auto animation = decoded(layersWithTransforms({"{'o':{'k':100}}", "{'r':{'k':5}}"}), strategy);
+            EXPECT_EQ(transformOf(*animation, 0).opacity, transformOf(*animation, 1).opacity);
+        }).join();
+    }
 }
 
 } // namespace
