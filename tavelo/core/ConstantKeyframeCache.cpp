@@ -31,7 +31,7 @@ ConstantKeyframeCache::~ConstantKeyframeCache() { currentCache = previous_; }
 ConstantKeyframeCache* ConstantKeyframeCache::current() noexcept { return currentCache; }
 
 ConstantKeyframeCache::Table& ConstantKeyframeCache::defaults() noexcept {
-    thread_local Table table{};
+    thread_local Table table;
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace tavelo {
@@ -46,9 +47,9 @@ public:
             if (cache && isPlainConstant(group)) {
                 const Bits bits = bitsOf(group.keyframes().front().value);
                 const std::size_t slot = slotOf(typeTag<T>(), bits);
+                if (const Entry* entry = cache->entries_.find(slot); holds<T>(entry, bits)) return groupOf<T>(*entry);
                 Entry& entry = cache->entries_[slot];
-                if (holds<T>(entry, bits)) return groupOf<T>(entry);
-                if (const Entry& kept = defaults()[slot]; holds<T>(kept, bits)) entry = kept;
+                if (const Entry* kept = defaults().find(slot); holds<T>(kept, bits)) entry = *kept;
                 else fill<T>(entry, bits, std::make_shared<const KeyframeGroup<T>>(std::move(group)));
                 return groupOf<T>(entry);
             }
@@ -65,9 +66,11 @@ public:
             const Bits bits = bitsOf(value);
             const std::size_t slot = slotOf(typeTag<T>(), bits);
             ConstantKeyframeCache* cache = current();
-            if (cache && holds<T>(cache->entries_[slot], bits)) return groupOf<T>(cache->entries_[slot]);
+            if (const Entry* entry = cache ? cache->entries_.find(slot) : nullptr; holds<T>(entry, bits)) {
+                return groupOf<T>(*entry);
+            }
             Entry& kept = defaults()[slot];
-            if (!holds<T>(kept, bits)) fill<T>(kept, bits, std::make_shared<const KeyframeGroup<T>>(std::move(value)));
+            if (!holds<T>(&kept, bits)) fill<T>(kept, bits, std::make_shared<const KeyframeGroup<T>>(std::move(value)));
             return groupOf<T>(kept);
         } else {
             return shared(KeyframeGroup<T>(std::move(value)));
@@ -89,12 +92,44 @@ private:
     static constexpr std::size_t kTangentEntries = 32;
 
     static ConstantKeyframeCache* current() noexcept;
-    using Table = std::array<Entry, kEntries>;
+
+    // Slots built when first used, so that setting up a cache costs nothing and taking it down
+    // costs only what its document put in it.
+    template <typename E, std::size_t N>
+    class Slots {
+        static_assert(N <= 64);
+
+    public:
+        Slots() noexcept = default;
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        ~Slots() {
+            for (std::uint64_t left = used_; left != 0; left &= left - 1) at(static_cast<std::size_t>(std::countr_zero(left)))->~E();
+        }
+
+        // Slot i, or null while it is unused.
+        E* find(std::size_t i) noexcept { return (used_ >> i & 1) != 0 ? at(i) : nullptr; }
+        // Slot i, built empty when unused.
+        E& operator[](std::size_t i) {
+            if ((used_ >> i & 1) == 0) {
+                new (storage_ + i * sizeof(E)) E();
+                used_ |= std::uint64_t{1} << i;
+            }
+            return *at(i);
+        }
+
+    private:
+        E* at(std::size_t i) noexcept { return std::launder(reinterpret_cast<E*>(storage_ + i * sizeof(E))); }
+
+        alignas(E) std::byte storage_[N * sizeof(E)];
+        std::uint64_t used_ = 0;
+    };
+    using Table = Slots<Entry, kEntries>;
     static Table& defaults() noexcept;
 
     template <typename T>
-    static bool holds(const Entry& entry, const Bits& bits) noexcept {
-        return entry.group && entry.type == typeTag<T>() && entry.bits == bits;
+    static bool holds(const Entry* entry, const Bits& bits) noexcept {
+        return entry && entry->group && entry->type == typeTag<T>() && entry->bits == bits;
     }
     template <typename T>
     static void fill(Entry& entry, const Bits& bits, std::shared_ptr<const KeyframeGroup<T>> group) noexcept {
@@ -141,8 +176,8 @@ private:
         return static_cast<std::size_t>(hash >> 58) & (kEntries - 1);
     }
 
-    Table entries_{};
-    std::array<std::shared_ptr<const KeyframeTangents>, kTangentEntries> tangents_{};
+    Table entries_;
+    Slots<std::shared_ptr<const KeyframeTangents>, kTangentEntries> tangents_;
     ConstantKeyframeCache* previous_;
 };
 
