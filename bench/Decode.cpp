@@ -6,7 +6,8 @@
 // exceptions thrown per decode, peak_memory (peak bytes allocated during one decode over the
 // document size) and retained (bytes the decoded model keeps over the document size). The parses
 // that the ratios divide by run next to every timed decode; memory is measured in one untimed
-// decode, apart from the timed ones.
+// decode, apart from the timed ones. What every document of a thread shares (the groups of
+// defaults, the neutral transform) was made by earlier decodes and is not counted.
 #include <benchmark/benchmark.h>
 
 #include "platform/foundation/JSONDocument.hpp"
