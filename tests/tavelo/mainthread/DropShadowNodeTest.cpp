@@ -85,7 +85,8 @@ TEST(DropShadowNode, MissingValuesKeepTheOffsetAndRemoveTheColour) {
     EXPECT_EQ(layer->shadowColor(), nullptr);
     EXPECT_EQ(layer->shadowRadius(), 2);
     EXPECT_EQ(node.propertyMap().properties().size(), 1u);
-    EXPECT_TRUE(node.propertyMap().keypathProperties().find("Radius") != node.propertyMap().keypathProperties().end());
+    const auto properties = node.propertyMap().keypathProperties();
+    EXPECT_TRUE(properties.find("Radius") != properties.end());
 }
 
 TEST(DropShadowNode, OffsetShadowPixels) {
