@@ -29,7 +29,8 @@ concept ShareableConstant = std::is_same_v<T, TaveloVector1D> || std::is_same_v<
 // The cache is a small table on the stack with one group per slot, the newest kept when two
 // values meet in a slot: the few values that repeat stay, and a decode allocates nothing for it.
 // A cache is the calling thread's current one from its construction to its destruction (the one
-// before it is current again after); decoding with no current cache shares nothing.
+// before it is current again after); decoding with no current cache shares only the defaults of
+// absent properties, which each thread keeps for all its documents.
 class ConstantKeyframeCache {
 public:
     ConstantKeyframeCache() noexcept;
