@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice (optimised, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer), checks that the benchmarks build and start, builds the README's
+# Checks that includes keep to the library's floors, builds and runs the whole test suite twice
+# (optimised, then under AddressSanitizer and UndefinedBehaviorSanitizer), checks that the benchmarks build and start, builds the README's
 # quick start against the installed library, runs every fuzz target for a bounded time over
 # its saved corpus, and runs the threaded tests (loading, caching, URL session, paths measured
 # by several threads) under ThreadSanitizer.
@@ -8,6 +8,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
+
+echo "== include floors"
+"$root/scripts/check-layers.sh"
 
 echo "== release build and tests"
 "$root/scripts/build.sh" release

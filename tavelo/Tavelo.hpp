@@ -40,9 +40,9 @@
 #include "tavelo/api/TaveloAnimationHelpers.hpp"
 
 // ".tavelo" packages: their loaders, cache, animations and settings.
+#include "tavelo/api/DotTaveloError.hpp"
 #include "tavelo/packages/DotTaveloCache.hpp"
 #include "tavelo/packages/DotTaveloConfigurationComponents.hpp"
-#include "tavelo/packages/DotTaveloError.hpp"
 #include "tavelo/packages/DotTaveloFileHelpers.hpp"
 
 // The two engines' roots: layers that play a decoded animation, drawn through the compositor.

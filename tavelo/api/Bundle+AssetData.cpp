@@ -1,7 +1,7 @@
 #include "tavelo/api/Bundle+AssetData.hpp"
 
 #include "platform/foundation/NSDataAsset.hpp"
-#include "tavelo/packages/DotTaveloError.hpp"
+#include "tavelo/api/DotTaveloError.hpp"
 
 namespace tavelo {
 

@@ -12,7 +12,6 @@
 namespace tavelo {
 
 class AnyNodeProperty;
-class AnimatorNode;
 class CALayer;
 
 // A node that can be found by keypath: a layer, a layer's transform, a shape item.
@@ -44,15 +43,9 @@ public:
     std::shared_ptr<CALayer> layer(const AnimationKeypath& keypath) const;
 };
 
-// The two searches below take the node as a shared pointer because it may be a result itself.
-
-// The animator nodes that the keypath addresses in the subtree of `node`, or nothing when none.
-// With "**" a node may be listed twice.
-std::optional<std::vector<std::shared_ptr<AnimatorNode>>> animatorNodes(
-    const std::shared_ptr<KeypathSearchable>& node, const AnimationKeypath& keypath);
-
 // The full keypath of every node in the subtree of `node` that is itself a layer; a layer met
-// twice keeps the keypath found last.
+// twice keeps the keypath found last. Takes the node as a shared pointer because it may be a
+// result itself.
 std::unordered_map<std::shared_ptr<CALayer>, AnimationKeypath> layerKeypaths(
     const std::shared_ptr<KeypathSearchable>& node, const std::optional<AnimationKeypath>& parent = std::nullopt);
 

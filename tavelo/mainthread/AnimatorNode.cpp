@@ -125,4 +125,41 @@ void AnimatorNode::refreshTree(CGFloat frame, bool forced) {
     refreshOutputs(frame, forced);
 }
 
+std::optional<std::vector<std::shared_ptr<AnimatorNode>>> animatorNodes(
+    const std::shared_ptr<KeypathSearchable>& node, const AnimationKeypath& keypath) {
+    const std::vector<std::string>& keys = keypath.keys();
+    if (keys.empty()) {
+        return std::nullopt;
+    }
+    std::string name = node->keypathName();
+    auto asAnimator = std::dynamic_pointer_cast<AnimatorNode>(node);
+    std::optional<AnimationKeypath> remaining = keypath.popKey(name);
+    if (!remaining) {
+        if (asAnimator && matchesKeypathKey(keys[0], name)) {
+            return std::vector<std::shared_ptr<AnimatorNode>>{asAnimator};
+        }
+        return std::nullopt;
+    }
+    std::vector<std::shared_ptr<AnimatorNode>> result;
+    if (asAnimator && remaining->keys().empty()) {
+        result.push_back(asAnimator);
+    }
+    // "**" may also cover this node when a child bears the name of the key after it.
+    bool anyLevelsFirst = keys[0] == "**" && keys.size() >= 2;
+    for (const auto& child : node->childKeypaths()) {
+        if (auto below = animatorNodes(child, *remaining)) {
+            result.insert(result.end(), below->begin(), below->end());
+        }
+        if (anyLevelsFirst && matchesKeypathKey(keys[1], child->keypathName())) {
+            if (auto below = animatorNodes(child, keypath)) {
+                result.insert(result.end(), below->begin(), below->end());
+            }
+        }
+    }
+    if (result.empty()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
 } // namespace tavelo

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavelo {
 
@@ -85,5 +86,11 @@ private:
     std::optional<CGFloat> lastUpdateFrame_;
     bool isEnabled_ = true;
 };
+
+// The animator nodes that the keypath addresses in the subtree of `node`, or nothing when none.
+// With "**" a node may be listed twice. Takes the node as a shared pointer because it may be a
+// result itself.
+std::optional<std::vector<std::shared_ptr<AnimatorNode>>> animatorNodes(
+    const std::shared_ptr<KeypathSearchable>& node, const AnimationKeypath& keypath);
 
 } // namespace tavelo

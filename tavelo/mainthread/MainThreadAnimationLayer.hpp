@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tavelo/core/TaveloLogger.hpp"
-#include "tavelo/coreanimation/layers/RootAnimationLayer.hpp"
+#include "tavelo/rendering/RootAnimationLayer.hpp"
 #include "tavelo/mainthread/CompositionLayer.hpp"
 #include "tavelo/mainthread/LayerImageProvider.hpp"
 #include "tavelo/mainthread/TextCompositionLayer.hpp"

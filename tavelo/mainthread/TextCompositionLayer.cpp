@@ -1,7 +1,6 @@
 #include "tavelo/mainthread/TextCompositionLayer.hpp"
 
 #include "tavelo/api/ConfiguredColor.hpp"
-#include "tavelo/coreanimation/layers/TextLayer.hpp"
 #include "tavelo/dynamic/TextLookup.hpp"
 
 #include <algorithm>

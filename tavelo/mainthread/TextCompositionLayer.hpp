@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tavelo/core/KeyframeInterpolator.hpp"
-#include "tavelo/coreanimation/layers/CoreTextRenderLayer.hpp"
+#include "tavelo/rendering/CoreTextRenderLayer.hpp"
 #include "tavelo/dynamic/AnimationFontProvider.hpp"
 #include "tavelo/dynamic/AnimationKeypath.hpp"
 #include "tavelo/dynamic/AnimationKeypathTextProvider.hpp"

@@ -5,7 +5,7 @@
 #include "tavelo/api/Bundle+AssetData.hpp"
 #include "tavelo/api/TaveloAnimationHelpers.hpp"
 #include "tavelo/core/TaveloLogger.hpp"
-#include "tavelo/packages/DotTaveloError.hpp"
+#include "tavelo/api/DotTaveloError.hpp"
 
 #include <mutex>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tavelo/api/AnimationContext.hpp"
+#include "tavelo/rendering/AnimationContext.hpp"
 #include "tavelo/coreanimation/animations/CAMediaTimingConfiguration.hpp"
 #include "tavelo/coreanimation/animations/CompatibilityTracker.hpp"
 #include "tavelo/coreanimation/animations/LayerAnimationContext.hpp"
 #include "tavelo/coreanimation/animations/ValueProviderStore.hpp"
 #include "tavelo/coreanimation/layers/BaseAnimationLayer.hpp"
 #include "tavelo/coreanimation/layers/LayerContext.hpp"
-#include "tavelo/coreanimation/layers/RootAnimationLayer.hpp"
+#include "tavelo/rendering/RootAnimationLayer.hpp"
 
 #include <exception>
 #include <functional>

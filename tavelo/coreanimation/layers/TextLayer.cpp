@@ -12,19 +12,6 @@
 
 namespace tavelo {
 
-NSTextAlignment textAlignment(TextJustification justification) noexcept {
-    switch (justification) {
-    case TextJustification::left: return NSTextAlignment::left;
-    case TextJustification::right: return NSTextAlignment::right;
-    case TextJustification::center: return NSTextAlignment::center;
-    case TextJustification::justifyLastLineLeft:
-    case TextJustification::justifyLastLineRight:
-    case TextJustification::justifyLastLineCenter:
-    case TextJustification::justifyLastLineFull: return NSTextAlignment::justified;
-    }
-    return NSTextAlignment::left;
-}
-
 namespace {
 
 CGColorRef colorOrNone(const std::optional<TaveloColor>& color) {

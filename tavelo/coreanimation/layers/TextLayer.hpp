@@ -2,7 +2,7 @@
 
 #include "platform/coretext/NSParagraphStyle.hpp"
 #include "tavelo/coreanimation/layers/BaseCompositionLayer.hpp"
-#include "tavelo/coreanimation/layers/CoreTextRenderLayer.hpp"
+#include "tavelo/rendering/CoreTextRenderLayer.hpp"
 #include "tavelo/coreanimation/layers/LayerContext.hpp"
 #include "tavelo/model/TextDocument.hpp"
 #include "tavelo/model/TextLayerModel.hpp"
@@ -10,8 +10,6 @@
 #include <memory>
 
 namespace tavelo {
-
-NSTextAlignment textAlignment(TextJustification justification) noexcept;
 
 // A text layer of the document: the first text keyframe drawn once by a CoreTextRenderLayer.
 // Text does not animate in this engine; several keyframes, animators and animated colour

@@ -7,7 +7,7 @@
 #include "support/LogCapture.hpp"
 #include "support/LoopbackServer.hpp"
 #include "tavelo/api/TaveloAnimationHelpers.hpp"
-#include "tavelo/packages/DotTaveloError.hpp"
+#include "tavelo/api/DotTaveloError.hpp"
 
 #include <gtest/gtest.h>
 

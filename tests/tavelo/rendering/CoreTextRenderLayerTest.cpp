@@ -1,4 +1,4 @@
-#include "tavelo/coreanimation/layers/CoreTextRenderLayer.hpp"
+#include "tavelo/rendering/CoreTextRenderLayer.hpp"
 
 #include "platform/coretext/CTFramesetter.hpp"
 #include "platform/quartzcore/CABasicAnimation.hpp"
@@ -283,7 +283,7 @@ TEST(CoreTextRenderLayer, DrawsTheStrokeUnderOrOverTheFill) {
         layer->setStrokeWidth(8);
         layer->setStrokeOnTop(onTop);
         const std::string golden = onTop ? "text-stroke-over-fill" : "text-stroke-under-fill";
-        EXPECT_TRUE(matchesGolden(*rendered(layer, {48, 40}), "tests/tavelo/coreanimation/goldens/" + golden + ".png"));
+        EXPECT_TRUE(matchesGolden(*rendered(layer, {48, 40}), "tests/tavelo/rendering/goldens/" + golden + ".png"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/coretext/NSParagraphStyle.hpp"
 #include "platform/quartzcore/CALayer.hpp"
 #include "tavelo/model/TextAnimator.hpp"
+#include "tavelo/model/TextDocument.hpp"
 
 #include <array>
 #include <memory>
@@ -15,6 +16,9 @@
 #include <string>
 
 namespace tavelo {
+
+// The paragraph alignment that a text justification draws with; every justified kind justifies.
+NSTextAlignment textAlignment(TextJustification justification) noexcept;
 
 // The red, green and blue of a colour: the first three of 3 or 4 components, the grey of 2 three
 // times, nothing for any other count.

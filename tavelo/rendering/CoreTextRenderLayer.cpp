@@ -1,4 +1,4 @@
-#include "tavelo/coreanimation/layers/CoreTextRenderLayer.hpp"
+#include "tavelo/rendering/CoreTextRenderLayer.hpp"
 
 #include "platform/coregraphics/CGContext.hpp"
 #include "platform/coregraphics/CGPath.hpp"
@@ -12,6 +12,19 @@
 #include <utility>
 
 namespace tavelo {
+
+NSTextAlignment textAlignment(TextJustification justification) noexcept {
+    switch (justification) {
+    case TextJustification::left: return NSTextAlignment::left;
+    case TextJustification::right: return NSTextAlignment::right;
+    case TextJustification::center: return NSTextAlignment::center;
+    case TextJustification::justifyLastLineLeft:
+    case TextJustification::justifyLastLineRight:
+    case TextJustification::justifyLastLineCenter:
+    case TextJustification::justifyLastLineFull: return NSTextAlignment::justified;
+    }
+    return NSTextAlignment::left;
+}
 
 std::optional<std::array<CGFloat, 3>> rgbComponents(const CGColor& color) {
     const auto& c = color.components();

@@ -1,4 +1,4 @@
-#include "tavelo/packages/DotTaveloError.hpp"
+#include "tavelo/api/DotTaveloError.hpp"
 
 #include <utility>
 
