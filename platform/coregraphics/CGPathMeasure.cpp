@@ -109,7 +109,7 @@ CGPathMeasure::CGPathMeasure(const CGPath& path) {
     }
 }
 
-CGFloat CGPathMeasure::parameterAt(const Segment& s, CGFloat distance) const {
+CGFloat CGPathMeasure::parameterAt(const Segment& s, CGFloat distance) const noexcept {
     if (s.length <= 0) return 0;
     if (!s.curve) return std::clamp(distance / s.length, CGFloat(0), CGFloat(1));
     const auto it = std::lower_bound(s.table.begin(), s.table.end(), distance);
@@ -119,6 +119,17 @@ CGFloat CGPathMeasure::parameterAt(const Segment& s, CGFloat distance) const {
     const CGFloat span = s.table[i] - s.table[i - 1];
     const CGFloat f = span > 0 ? (distance - s.table[i - 1]) / span : 0;
     return (CGFloat(i - 1) + f) / kCurveSamples;
+}
+
+CGPoint CGPathMeasure::point(CGFloat distance) const noexcept {
+    if (segments_.empty()) return {};
+    if (std::isnan(distance)) distance = 0;
+    // The last segment that starts at or before the distance.
+    const auto after = std::upper_bound(segments_.begin(), segments_.end(), distance,
+                                        [](CGFloat d, const Segment& s) { return d < s.start; });
+    const Segment& s = after == segments_.begin() ? segments_.front() : *std::prev(after);
+    const CGFloat t = parameterAt(s, distance - s.start);
+    return s.curve ? cubicAt(s.p, t) : lerp(s.p[0], s.p[3], t);
 }
 
 void CGPathMeasure::appendPiece(CGMutablePath& into, const Subpath& sub, CGFloat from, CGFloat to) const {

@@ -20,6 +20,10 @@ public:
 
     CGFloat length() const noexcept { return length_; }
 
+    // The point at arc length `distance`, held at the path's ends outside [0, length] (and at the
+    // start for NaN); zero for a path without lines or curves.
+    CGPoint point(CGFloat distance) const noexcept;
+
     // The part of the path between arc lengths `from` and `to`. A closed subpath taken whole
     // stays closed; cut pieces are open.
     CGPathRef trimmed(CGFloat from, CGFloat to) const;
@@ -46,7 +50,7 @@ private:
         std::size_t first = 0, end = 0; // segment indices
     };
 
-    CGFloat parameterAt(const Segment& s, CGFloat distance) const;
+    CGFloat parameterAt(const Segment& s, CGFloat distance) const noexcept;
     void appendPiece(CGMutablePath& into, const Subpath& sub, CGFloat from, CGFloat to) const;
 
     std::vector<Segment> segments_;

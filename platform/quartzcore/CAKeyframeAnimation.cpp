@@ -1,5 +1,6 @@
 #include "platform/quartzcore/CAKeyframeAnimation.hpp"
 
+#include "platform/coregraphics/CGPathMeasure.hpp"
 #include "platform/quartzcore/CALayer.hpp"
 
 #include <algorithm>
@@ -8,53 +9,32 @@
 namespace tavelo {
 namespace {
 
-// One keyframe of a path: the point reached and the element that leads to it.
-struct PathKey {
-    CGPoint point;
-    CGPathElement element;
-    CGPoint from;
+CGPoint lerp(CGPoint a, CGPoint b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// How a motion path reaches one of its keyframes: by a move (a jump), a line or a cubic curve
+// (a quadratic one raised to a cubic), ending at the keyframe's point.
+struct Step {
+    CGPathElementType type;
+    CGPoint control1, control2, end;
 };
 
-// The move-to point and the end of every line and curve. Close elements are left out, so a
-// closed motion path does not run back to its first point.
-std::vector<PathKey> pathKeys(const CGPath& path) {
-    std::vector<PathKey> keys;
-    CGPoint current{}, start{};
-    for (const CGPathElement& element : path.elements()) {
-        switch (element.type) {
-        case CGPathElementType::closeSubpath:
-            current = start;
-            continue;
-        case CGPathElementType::moveToPoint:
-            start = element.points[0];
-            break;
-        default:
-            break;
-        }
-        const CGPoint end = element.points[element.pointCount() - 1];
-        keys.push_back({end, element, current});
-        current = end;
-    }
-    return keys;
+// A curve is straight when each three neighbouring points of it span a triangle of less than
+// 0.025 in area (the cross product, twice the area, below 0.05).
+bool isStraight(CGPoint from, const Step& step) {
+    const auto cross = [](CGPoint a, CGPoint b, CGPoint c) {
+        return a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y);
+    };
+    return std::abs(cross(from, step.control1, step.control2)) < 0.05 &&
+           std::abs(cross(step.control1, step.control2, step.end)) < 0.05;
 }
 
-CGPoint pointOnElement(const PathKey& key, double t) {
-    const auto& p = key.element.points;
-    const CGPoint a = key.from;
-    const double u = 1 - t;
-    switch (key.element.type) {
-    case CGPathElementType::addLineToPoint:
-        return {a.x + (p[0].x - a.x) * t, a.y + (p[0].y - a.y) * t};
-    case CGPathElementType::addQuadCurveToPoint:
-        return {u * u * a.x + 2 * u * t * p[0].x + t * t * p[1].x,
-                u * u * a.y + 2 * u * t * p[0].y + t * t * p[1].y};
-    case CGPathElementType::addCurveToPoint:
-        return {u * u * u * a.x + 3 * u * u * t * p[0].x + 3 * u * t * t * p[1].x + t * t * t * p[2].x,
-                u * u * u * a.y + 3 * u * u * t * p[0].y + 3 * u * t * t * p[1].y + t * t * t * p[2].y};
-    default:
-        // A move starts a new subpath: the point jumps at the end of the segment.
-        return t >= 1 ? key.point : a;
-    }
+// The lengths along a curve from `from`; none for a straight one, which is travelled as a line.
+std::optional<CGPathMeasure> curveLengths(CGPoint from, const Step& step) {
+    if (step.type != CGPathElementType::addCurveToPoint || isStraight(from, step)) return std::nullopt;
+    CGMutablePath curve;
+    curve.move(from);
+    curve.addCurve(step.end, step.control1, step.control2);
+    return CGPathMeasure(curve);
 }
 
 // Where progress u falls among `count` keyframes: the last keyframe i whose key time is at or
@@ -95,6 +75,46 @@ Position locate(const std::vector<double>& keyTimes, std::size_t count, std::siz
 
 } // namespace
 
+// The keyframes of a motion path, each with the step that reaches it and the lengths of a curve
+// reached from the keyframe before: the move-to point and the end of every line and curve. Close
+// elements are left out, so a closed motion path does not run back to its first point.
+struct CAKeyframeAnimation::Motion {
+    struct Key {
+        Step step;
+        std::optional<CGPathMeasure> lengths;
+    };
+    std::vector<Key> keys;
+
+    explicit Motion(const CGPath& path) {
+        for (const CGPathElement& element : path.elements()) {
+            const CGPoint from = keys.empty() ? CGPoint{} : keys.back().step.end;
+            const auto& p = element.points;
+            Step step{element.type, {}, {}, {}};
+            switch (element.type) {
+            case CGPathElementType::closeSubpath: continue;
+            case CGPathElementType::addQuadCurveToPoint:
+                step = {CGPathElementType::addCurveToPoint, lerp(from, p[0], 2.0 / 3), lerp(p[1], p[0], 2.0 / 3), p[1]};
+                break;
+            case CGPathElementType::addCurveToPoint: step = {element.type, p[0], p[1], p[2]}; break;
+            default: step.end = p[0]; break;
+            }
+            keys.push_back({step, curveLengths(from, step)});
+        }
+    }
+
+    // The point at local progress t of the segment from keyframe i to keyframe j. That is the
+    // next one unless key times skipped some (NaN), and then a curve is measured from i's point.
+    CGPoint point(std::size_t i, std::size_t j, double t) const {
+        const Key& key = keys[j];
+        const CGPoint from = keys[i].step.end;
+        // A move starts a new subpath: the point jumps at the end of the segment.
+        if (key.step.type == CGPathElementType::moveToPoint) return t >= 1 ? key.step.end : from;
+        const std::optional<CGPathMeasure> skipping = j == i + 1 ? std::nullopt : curveLengths(from, key.step);
+        const std::optional<CGPathMeasure>& lengths = j == i + 1 ? key.lengths : skipping;
+        return lengths ? lengths->point(t * lengths->length()) : lerp(from, key.step.end, t);
+    }
+};
+
 std::optional<CACalculationMode> calculationModeFromRaw(std::string_view raw) noexcept {
     if (raw == kCAAnimationLinear) return CACalculationMode::linear;
     if (raw == kCAAnimationDiscrete) return CACalculationMode::discrete;
@@ -123,6 +143,11 @@ std::shared_ptr<CAAnimation> CAKeyframeAnimation::copy() const {
     return std::make_shared<CAKeyframeAnimation>(*this);
 }
 
+void CAKeyframeAnimation::setPath(CGPathRef path) {
+    motion_ = path ? std::make_shared<const Motion>(*path) : nullptr;
+    path_ = std::move(path);
+}
+
 // Paced and cubic modes are accepted and played as linear: the library never asks for them.
 // With more key times than keyframes the extra ones are ignored, and the other way round the
 // keyframes without a key time; discrete mode reads one key time past the last keyframe (the
@@ -130,18 +155,16 @@ std::shared_ptr<CAAnimation> CAKeyframeAnimation::copy() const {
 // the later keyframe win.
 CAValue CAKeyframeAnimation::valueAt(double u) const {
     const bool discrete = calculationMode == CACalculationMode::discrete;
-    if (path) {
-        const auto keys = pathKeys(*path);
+    if (motion_) {
+        const auto& keys = motion_->keys;
         if (keys.empty()) return {};
         const std::size_t spacing = keys.size() - (discrete ? 0 : 1);
         const Position at = locate(keyTimes, keys.size(), spacing, u);
-        if (discrete || !at.next) return keys[at.index].point;
+        if (discrete || !at.next) return keys[at.index].step.end;
         const double local = at.index < timingFunctions.size() && timingFunctions[at.index]
                                  ? timingFunctions[at.index]->evaluate(at.local)
                                  : at.local;
-        PathKey segment = keys[*at.next];
-        segment.from = keys[at.index].point;
-        return pointOnElement(segment, local);
+        return motion_->point(at.index, *at.next, local);
     }
     if (values.empty()) return {};
     const std::size_t spacing = values.size() - (discrete ? 0 : 1);

@@ -126,7 +126,7 @@ makeKeyframeAnimation(const std::string& keyPath, std::span<const Keyframe<K>> k
 
     auto animation = CAKeyframeAnimation::make(keyPath);
     if (keyPath == "transform.translation") {
-        animation->path = positionPath<K, V>(keyframes, value, context);
+        animation->setPath(positionPath<K, V>(keyframes, value, context));
     } else {
         CAValueArray values;
         values.reserve(keyframes.size() + 2);

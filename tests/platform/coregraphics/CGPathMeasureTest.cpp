@@ -26,6 +26,38 @@ TEST(CGPathMeasureTest, LengthCountsEverySubpathAndClosingLine) {
     EXPECT_EQ(CGPathMeasure(CGPath()).length(), 0);
 }
 
+// Points by arc length run across subpaths and closing lines, and hold at the ends.
+TEST(CGPathMeasureTest, PointsAtLengths) {
+    const CGPathMeasure measure(*sample());
+    struct Case {
+        const char* name;
+        CGFloat distance;
+        CGPoint expected;
+    };
+    const Case cases[] = {
+        {"start", 0, {0, 0}},
+        {"on the first line", 4, {4, 0}},
+        {"on the second line", 15, {10, 5}},
+        {"the next subpath's start", 20, {20, 0}},
+        {"on the closing line", 55, {20, 5}},
+        {"the end", 60, {20, 0}},
+        {"before the start", -3, {0, 0}},
+        {"past the end", 75, {20, 0}},
+        {"NaN", std::numeric_limits<CGFloat>::quiet_NaN(), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const CGPoint p = measure.point(c.distance);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-9) << c.name;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-9) << c.name;
+    }
+    // Half way round a circle is opposite its start.
+    const CGPathMeasure round(*CGPath::makeEllipse(CGRect(0, 0, 20, 20)));
+    const CGPoint opposite = round.point(round.length() / 2);
+    EXPECT_NEAR(opposite.x, 0, 0.05);
+    EXPECT_NEAR(opposite.y, 10, 0.05);
+    EXPECT_EQ(CGPathMeasure(CGPath()).point(1), (CGPoint{0, 0}));
+}
+
 TEST(CGPathMeasureTest, TrimmingCutsAcrossSubpaths) {
     const CGPathMeasure measure(*sample());
     const CGPathRef part = measure.trimmed(15, 30);

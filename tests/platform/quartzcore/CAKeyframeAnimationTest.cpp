@@ -1,5 +1,7 @@
 #include "platform/quartzcore/CAKeyframeAnimation.hpp"
 
+#include "support/CubicReference.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,18 +94,84 @@ CGPathRef motionPath() {
 
 TEST(CAKeyframeAnimation, PathPointsAreTheKeyframesAndCloseIsIgnored) {
     CAKeyframeAnimation animation("transform.translation");
-    animation.path = motionPath();
+    animation.setPath(motionPath());
     // Three points, evenly spaced: the close would have sent the end back to (0, 0).
     EXPECT_EQ(animation.valueAt(0), CAValue(CGPoint{0, 0}));
     EXPECT_EQ(animation.valueAt(0.25), CAValue(CGPoint{5, 0}));
     EXPECT_EQ(animation.valueAt(1), CAValue(CGPoint{10, 10}));
-    // Within the cubic the Bézier parameter is the progress: t = 0.5.
-    EXPECT_EQ(animation.valueAt(0.75), CAValue(CGPoint{17.5, 5}));
+    // Halfway through the cubic's time is halfway along it, which on this symmetric curve is
+    // its parameter 0.5.
+    const CGPoint half = *animation.valueAt(0.75).get<CGPoint>();
+    EXPECT_NEAR(half.x, 17.5, 1e-9);
+    EXPECT_NEAR(half.y, 5, 1e-9);
+}
+
+struct MotionCase {
+    const char* name;
+    test::Cubic curve;
+    std::vector<double> keyTimes;
+    std::shared_ptr<const CAMediaTimingFunction> timing;
+    double progress;
+    // The point expected at the fraction `fraction` of the curve's length, or on the straight
+    // line between its ends when `straight`.
+    double fraction;
+    bool straight;
+};
+
+// Curves are travelled by length, not by their parameter: at each progress the point is the
+// fraction of the curve's length that the eased progress says.
+TEST(CAKeyframeAnimation, CurvesAreTravelledByLength) {
+    // A curve bent up then across, and tangents on the line at a sixth of the span, as exported.
+    const test::Cubic bent{{30, 170}, {30, 20}, {160, 40}, {170, 40}};
+    const test::Cubic onTheLine{{30, 100}, {30 + 140.0 / 6, 100}, {170 - 140.0 / 6, 100}, {170, 100}};
+    const test::Cubic almostOnTheLine{{30, 100}, {50, 100.0002}, {150, 99.9998}, {170, 100}};
+    const auto easeInOut = CAMediaTimingFunction::make(0.42f, 0.0f, 0.58f, 1.0f);
+    const auto overshoot = CAMediaTimingFunction::make(0.3f, -0.6f, 0.7f, 1.6f);
+    const MotionCase cases[] = {
+        {"a tenth of the time", bent, {}, nullptr, 0.1, 0.1, false},
+        {"seven tenths", bent, {}, nullptr, 0.7, 0.7, false},
+        {"eased", bent, {}, easeInOut, 0.3, easeInOut->evaluate(0.3), false},
+        {"held at the start before it", bent, {}, overshoot, 0.05, 0, false},
+        {"held at the end past it", bent, {}, overshoot, 0.95, 1, false},
+        {"straight tangents", onTheLine, {}, nullptr, 0.1, 0.1, true},
+        {"nearly straight tangents", almostOnTheLine, {}, easeInOut, 0.8, easeInOut->evaluate(0.8), true},
+        {"straight past the end", onTheLine, {}, overshoot, 0.95, overshoot->evaluate(0.95), true},
+    };
+    for (const MotionCase& c : cases) {
+        auto path = CGMutablePath::make();
+        path->move(c.curve.p0);
+        path->addCurve(c.curve.p3, c.curve.p1, c.curve.p2);
+        path->closeSubpath();
+        CAKeyframeAnimation animation("transform.translation");
+        animation.setPath(path->copy());
+        animation.timingFunctions = {c.timing};
+        const CGPoint got = *animation.valueAt(c.progress).get<CGPoint>();
+        const CGPoint want =
+            c.straight ? CGPoint{c.curve.p0.x + (c.curve.p3.x - c.curve.p0.x) * c.fraction,
+                                 c.curve.p0.y + (c.curve.p3.y - c.curve.p0.y) * c.fraction}
+                       : c.curve.at(c.curve.parameterAtLength(c.fraction * c.curve.lengthTo(1)));
+        // The curve is measured in 32 chords: a fifth of a point at most on these.
+        EXPECT_NEAR(got.x, want.x, 0.2) << c.name;
+        EXPECT_NEAR(got.y, want.y, 0.2) << c.name;
+    }
+}
+
+// A keyframe whose key time is NaN is skipped: the curve after it is travelled from the keyframe
+// before, by that curve's own length.
+TEST(CAKeyframeAnimation, ACurveAfterASkippedKeyframeIsMeasuredFromWhereItStarts) {
+    CAKeyframeAnimation animation("transform.translation");
+    animation.setPath(motionPath());
+    animation.keyTimes = {0, kNaN, 1};
+    const test::Cubic curve{{0, 0}, {20, 0}, {20, 10}, {10, 10}};
+    const CGPoint want = curve.at(curve.parameterAtLength(0.3 * curve.lengthTo(1)));
+    const CGPoint got = *animation.valueAt(0.3).get<CGPoint>();
+    EXPECT_NEAR(got.x, want.x, 0.05);
+    EXPECT_NEAR(got.y, want.y, 0.05);
 }
 
 TEST(CAKeyframeAnimation, PathKeyTimesNeedNotSpanTheUnitRange) {
     CAKeyframeAnimation animation("transform.translation");
-    animation.path = motionPath();
+    animation.setPath(motionPath());
     animation.keyTimes = {0.25, 0.5, 0.75};
     EXPECT_EQ(animation.valueAt(0.1), CAValue(CGPoint{0, 0}));
     EXPECT_EQ(animation.valueAt(0.375), CAValue(CGPoint{5, 0}));
@@ -114,7 +182,7 @@ TEST(CAKeyframeAnimation, PathKeyTimesNeedNotSpanTheUnitRange) {
 
 TEST(CAKeyframeAnimation, EmptyPathGivesNoValue) {
     CAKeyframeAnimation animation("transform.translation");
-    animation.path = CGMutablePath::make()->copy();
+    animation.setPath(CGMutablePath::make()->copy());
     EXPECT_TRUE(animation.valueAt(0.5).isNil());
 }
 

@@ -216,7 +216,7 @@ TEST_F(CALayerTest, MotionPathSetsTranslationAndKeepsDepth) {
     auto path = CGMutablePath::make();
     path->move({0, 0});
     path->addLine({20, 40});
-    motion->path = path->copy();
+    motion->setPath(path->copy());
     motion->duration = 1;
     layer->add(motion, "position");
     EXPECT_EQ(layer->presentation(0.5)->transform(), CATransform3DMakeTranslation(10, 20, 7));

@@ -92,7 +92,7 @@ TEST(KeyframeAnimationTest, CompletionTable) {
         EXPECT_EQ(animation->keyTimes, c.keyTimes);
         EXPECT_EQ(numbers(animation->values), c.values);
         EXPECT_EQ(animation->timingFunctions.size(), c.timingFunctions);
-        EXPECT_FALSE(animation->path);
+        EXPECT_FALSE(animation->path());
     }
 }
 
@@ -201,8 +201,8 @@ TEST(PositionPathTest, TranslationAnimatesAlongThePathWithRawKeyTimes) {
     const auto animation = makeKeyframeAnimation<V3, CGPoint>(
         "transform.translation", std::span<const Keyframe<V3>>(keyframes), [](const V3& v) { return v.pointValue(); },
         std::nullopt, context30());
-    ASSERT_TRUE(animation->path);
-    EXPECT_EQ(elements(animation->path), (std::vector<CGPathElement>{move({0, 0}), line({5, 5}), close}));
+    ASSERT_TRUE(animation->path());
+    EXPECT_EQ(elements(animation->path()), (std::vector<CGPathElement>{move({0, 0}), line({5, 5}), close}));
     EXPECT_EQ(animation->keyTimes, (std::vector<double>{f32(1.0 / 3), f32(2.0 / 3)}));
     EXPECT_EQ(animation->timingFunctions.size(), 1u);
     EXPECT_TRUE(animation->values.empty());
@@ -211,7 +211,7 @@ TEST(PositionPathTest, TranslationAnimatesAlongThePathWithRawKeyTimes) {
     const auto x = makeKeyframeAnimation<V3, CGFloat>(
         "transform.translation.x", std::span<const Keyframe<V3>>(keyframes), [](const V3& v) { return v.x; },
         std::nullopt, context30());
-    EXPECT_FALSE(x->path);
+    EXPECT_FALSE(x->path());
     EXPECT_EQ(x->values.size(), 4u);
 }
 

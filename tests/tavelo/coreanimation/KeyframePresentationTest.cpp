@@ -6,6 +6,7 @@
 #include "AnimationFixtures.hpp"
 #include "platform/dispatch/MediaClock.hpp"
 #include "platform/quartzcore/CAShapeLayer.hpp"
+#include "support/CubicReference.hpp"
 #include "tavelo/core/KeyframeInterpolator.hpp"
 #include "tavelo/coreanimation/animations/PathValue.hpp"
 #include "tavelo/api/ConfiguredColor.hpp"
@@ -154,10 +155,9 @@ TEST(KeyframePresentationTest, Paths) {
     });
 }
 
-// The layer position travels along the motion path. Between keyframes the platform moves along
-// each curve by its parameter, while the core evaluator moves by arc length (up to 1.6 points
-// apart on the curve here); both meet at every keyframe, and lines agree everywhere. On the
-// curve the position is the cubic through the spatial tangents at the eased progress.
+// The layer position travels along the motion path. On the curve through the spatial tangents
+// it is at the eased progress's fraction of the curve's length, as the core evaluator places it
+// (to within the point its search allows); it meets every keyframe, and lines agree everywhere.
 TEST(KeyframePresentationTest, PositionsWithSpatialTangents) {
     const std::vector<Keyframe<V3>> keyframes = {
         key(V3(0, 0, 0), 0, false, {}, TaveloVector2D(0.3, 0.2), {}, V3(20, 0, 0)),
@@ -178,14 +178,15 @@ TEST(KeyframePresentationTest, PositionsWithSpatialTangents) {
     }
     forEachFrame({}, [&](double frame, double time) {
         if (frame > 0 && frame < 20) {
-            const double t = keyframes[0].interpolatedProgress(keyframes[1], frame);
-            const double u = 1 - t;
-            const auto cubic = [&](double p0, double p1, double p2, double p3) {
-                return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-            };
+            const double progress = keyframes[0].interpolatedProgress(keyframes[1], frame);
+            const test::Cubic curve{{0, 0}, {20, 0}, {40, 40}, {60, 40}};
+            const CGPoint expected = curve.at(curve.parameterAtLength(progress * curve.lengthTo(1)));
             const CGPoint at = presented(time);
-            EXPECT_NEAR(at.x, cubic(0, 20, 40, 60), 1e-3) << frame;
-            EXPECT_NEAR(at.y, cubic(0, 0, 40, 40), 1e-3) << frame;
+            EXPECT_NEAR(at.x, expected.x, 0.2) << frame;
+            EXPECT_NEAR(at.y, expected.y, 0.2) << frame;
+            const V3 core = evaluated(keyframes, frame);
+            EXPECT_NEAR(at.x, core.x, 1) << frame;
+            EXPECT_NEAR(at.y, core.y, 1) << frame;
         }
         if (frame < 20) return;
         const CGPoint at = presented(time);

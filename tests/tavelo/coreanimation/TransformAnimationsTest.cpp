@@ -306,13 +306,31 @@ TEST(TransformPresentationTest, EveryKindOfTransform) {
     }
 }
 
-// On curved spans the platform moves by the curve's parameter, the core evaluator by arc length:
-// they meet at the keyframes.
-TEST(TransformPresentationTest, JoinedPositionWithSpatialTangentsAtItsKeyframes) {
-    TestTransform transform;
-    transform.position = TestTransform::animated<V3>({{0, V3(0, 0, 0)}, {30, V3(80, 40, 0)}, {60, V3(10, 90, 0)}},
-                                                     V3(30, 0, 0), V3(0, -30, 0));
-    expectMappingFollowsTheDocument(transform, {0, 30, 60}, 1e-3);
+// On curved spans both the platform and the core evaluator move by arc length, the core's search
+// to within a point of it; at the keyframes they meet exactly. The easing is not linear, so the
+// eased progress is what both place by length.
+TEST(TransformPresentationTest, JoinedPositionWithSpatialTangentsFollowsTheArcLength) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<CGFloat, V3>> keyframes;
+        V3 spatialOut, spatialIn;
+    };
+    const Case cases[] = {
+        {"curved", {{0, V3(0, 0, 0)}, {30, V3(80, 40, 0)}, {60, V3(10, 90, 0)}}, V3(30, 0, 0), V3(0, -30, 0)},
+        // Exported tangents on the line at a sixth of the span: the core moves straight.
+        {"tangents on the line", {{0, V3(0, 0, 0)}, {30, V3(80, 40, 0)}}, V3(40.0 / 3, 20.0 / 3, 0),
+         V3(-40.0 / 3, -20.0 / 3, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTransform transform;
+        transform.position = TestTransform::animated<V3>(c.keyframes, c.spatialOut, c.spatialIn);
+        std::vector<double> keyframes, between;
+        for (const auto& [time, value] : c.keyframes) keyframes.push_back(time);
+        for (double frame = 1.5; frame < keyframes.back(); frame += 4) between.push_back(frame);
+        expectMappingFollowsTheDocument(transform, keyframes, 1e-3);
+        expectMappingFollowsTheDocument(transform, between, 1);
+    }
 }
 
 // The combined transform is sampled as holds every 0.1 frame: it matches at its sample times.
