@@ -28,8 +28,11 @@ void addDropShadowAnimations(CALayer& layer, const DropShadowModel& shadow, cons
     const auto angle = shadow.shadowAngle();
     const auto distance = shadow.shadowDistance();
     if (angle && distance) {
+        // Offsets between two keyframes move along the chord, and a whole turn has equal ends:
+        // a turning shadow is sampled so that it follows its angle around.
+        const bool turns = angle->keyframes().size() > 1;
         const auto offset = Keyframes::combined(
-            context, false,
+            context, turns,
             [](const TaveloVector1D& angle, const TaveloVector1D& distance) {
                 const double radians = angle.value * std::numbers::pi / 180;
                 return CGSize{distance.value * std::cos(radians), distance.value * std::sin(radians)};

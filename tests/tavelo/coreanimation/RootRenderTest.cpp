@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace tavelo::test {
@@ -77,6 +79,28 @@ TEST(CoreAnimationLayerOrder, AMatteIsTheLayerListedBefore) {
     const CGImageRef image = renderer.frame(0);
     EXPECT_EQ(pixelAt(*image, 4, 8), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(*image, 12, 8), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+}
+
+// A drop shadow whose direction turns a whole circle over the document (distance 30, no blur)
+// turns with it: the dark pixels beside the ball lie in the direction the angle gives.
+TEST(CoreAnimationShadow, ATurningDirectionTurnsTheShadow) {
+    RootRenderer renderer(makeRoot(decodeDocument(fixtureText("shadow-turning.json"))), 1);
+    for (const CGFloat frame : {0.0, 10.0, 15.0, 30.0, 45.0, 55.0}) {
+        const CGImageRef image = renderer.frame(frame);
+        double x = 0, y = 0, count = 0;
+        for (std::size_t row = 0; row < image->height(); ++row) {
+            for (std::size_t column = 0; column < image->width(); ++column) {
+                const auto p = image->pixel(column, row);
+                if (p[0] > 64 || p[1] > 64 || p[2] > 64) continue;
+                x += double(column) + 0.5, y += double(row) + 0.5, ++count;
+            }
+        }
+        ASSERT_GT(count, 0) << frame;
+        // The ball's centre is at (100, 100); the angle runs from 0 to 360 degrees, y down.
+        const double turned = std::atan2(y / count - 100, x / count - 100) * 180 / std::numbers::pi;
+        const double expected = frame / 60 * 360;
+        EXPECT_NEAR(std::remainder(turned - expected, 360), 0, 2) << frame;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tavelo {
 namespace {
@@ -173,12 +174,39 @@ TEST(DropShadowTest, AnimatedShadowsFollowTheirKeyframes) {
         const auto& color = presented->shadowColor()->components();
         EXPECT_NEAR(color[0], 1 - u, 1.0 / 255) << frame;
         EXPECT_NEAR(color[2], u, 1.0 / 255) << frame;
-        // The offset is sampled every 0.1 frame only where the two groups' timings differ;
-        // here they share them, so it moves between the two keyframes' offsets.
+        // The angle turns, so the offset is sampled every 0.1 frame although both groups share
+        // their timing: it follows the arc from (10, 0) to (0, 20) (directions 90 and 180 are
+        // the angles 0 and 90), not the chord, to within the 0.1 frame a sample holds.
         const CGSize offset = presented->shadowOffset();
-        // Direction 90 and 180 are the angles 0 and 90: (10, 0) to (0, 20).
-        EXPECT_NEAR(offset.width, 10 - 10 * u, 1e-4) << frame;
-        EXPECT_NEAR(offset.height, 20 * u, 1e-4) << frame;
+        const double radians = u * std::numbers::pi / 2, distance = 10 + 10 * u;
+        EXPECT_NEAR(offset.width, distance * std::cos(radians), 0.1) << frame;
+        EXPECT_NEAR(offset.height, distance * std::sin(radians), 0.1) << frame;
+    }
+}
+
+// The offset keeps the groups' own keyframes unless the angle changes: a distance that changes
+// alone moves the offset along a straight line, which its two keyframes give exactly.
+TEST(DropShadowTest, OnlyATurningAngleSamplesTheOffset) {
+    struct Case {
+        const char* name;
+        const char* direction;
+        const char* distance;
+        std::size_t keyTimes;
+    };
+    const Case cases[] = {
+        {"distance alone", "180", "[{'t':0,'s':[10]},{'t':60,'s':[20]}]", 2},
+        // Every 0.1 frame of the 60, and the end.
+        {"angle", "[{'t':0,'s':[90]},{'t':60,'s':[450]}]", "10", 601},
+    };
+    for (const Case& c : cases) {
+        const auto effect = testing::decode<DropShadowEffect>(
+            testing::Via::dictionary, std::string("{'ty':25,'ef':[{'ty':1,'nm':'Direction','v':{'k':") + c.direction +
+                                          "}},{'ty':0,'nm':'Distance','v':{'k':" + c.distance + "}}]}");
+        const auto layer = CALayer::make();
+        addDropShadowAnimations(*layer, *effect, context(0, 60));
+        const auto offset = std::dynamic_pointer_cast<CAKeyframeAnimation>(member(*layer, "shadowOffset"));
+        ASSERT_TRUE(offset) << c.name;
+        EXPECT_EQ(offset->keyTimes.size(), c.keyTimes) << c.name;
     }
 }
 
