@@ -68,8 +68,17 @@ TimingFunctions keyframeTimingFunctions(std::span<const Keyframe<K>> keyframes) 
 void completeKeyframeArrays(CAValueArray& values, std::vector<double>& keyTimes, TimingFunctions& timingFunctions,
                             CACalculationMode calculationMode, const LayerAnimationContext& context);
 
-// The path a moving layer follows: a move to the first keyframe's point, a line or (with spatial
-// tangents, not all zero) a curve to each next one, and a close. A mapping to anything but a point
+// Whether a moving point bends between two keyframes: both spatial tangents given, not all zero
+// (-0 is zero, NaN is not). z is not read.
+template <typename K>
+bool isCurvedSpan(const Keyframe<K>& keyframe, const Keyframe<K>& next) {
+    const auto out = keyframe.spatialOutTangent();
+    const auto in = next.spatialInTangent();
+    return out && in && (out->x != 0 || out->y != 0 || in->x != 0 || in->y != 0);
+}
+
+// The path a moving layer follows: a move to the first keyframe's point, a line or (on a curved
+// span) a curve to each next one, and a close. A mapping to anything but a point
 // is told to the logger for each use, and (0, 0) is used.
 template <typename K, typename V>
 CGPathRef positionPath(std::span<const Keyframe<K>> keyframes, ValueMapping<K, V> value,
@@ -91,13 +100,12 @@ CGPathRef positionPath(std::span<const Keyframe<K>> keyframes, ValueMapping<K, V
         if (i == 0) path->move(point(keyframe));
         if (i + 1 >= keyframes.size()) continue;
         const Keyframe<K>& next = keyframes[i + 1];
-        const auto out = keyframe.spatialOutTangent();
-        const auto in = next.spatialInTangent();
-        if (out && in && (out->x != 0 || out->y != 0 || in->x != 0 || in->y != 0)) {
+        if (isCurvedSpan(keyframe, next)) {
+            const TaveloVector3D out = *keyframe.spatialOutTangent(), in = *next.spatialInTangent();
             const CGPoint end = point(next);
             const CGPoint from = point(keyframe);
             const CGPoint to = point(next);
-            path->addCurve(end, {from.x + out->x, from.y + out->y}, {to.x + in->x, to.y + in->y});
+            path->addCurve(end, {from.x + out.x, from.y + out.y}, {to.x + in.x, to.y + in.y});
         } else {
             path->addLine(point(next));
         }

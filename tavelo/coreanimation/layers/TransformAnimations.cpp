@@ -4,6 +4,7 @@
 #include "tavelo/coreanimation/animations/CALayer+addAnimation.hpp"
 #include "tavelo/coreanimation/animations/Keyframes+combined.hpp"
 
+#include <algorithm>
 #include <numbers>
 
 namespace tavelo {
@@ -34,11 +35,21 @@ void addTranslationAnimations(CALayer& layer, const TransformModel& transform, c
     context.reportCompatibilityIssue(CompatibilityMessage::transformPosition);
 }
 
+// Whether the position bends along its spatial tangents somewhere.
+bool hasCurvedSpan(const KeyframeGroup<TaveloVector3D>& position) {
+    const auto& keyframes = position.keyframes();
+    return std::adjacent_find(keyframes.begin(), keyframes.end(), isCurvedSpan<TaveloVector3D>) != keyframes.end();
+}
+
 void addCombinedTransformAnimation(CALayer& layer, const TransformModel& transform,
                                    const LayerAnimationContext& context) {
     const bool splitPosition = transform.transformPositionX() && transform.transformPositionY();
+    // Matrices between keyframes move their translation along the chord: a position that bends
+    // is sampled, so that the layer follows its curve.
+    const auto joined = transform.transformPosition();
+    const bool curved = !splitPosition && joined && hasCurvedSpan(*joined);
     const auto combined = Keyframes::combined(
-        context, isSkewAnimated(transform) || context.mustUseComplexTimeRemapping,
+        context, isSkewAnimated(transform) || context.mustUseComplexTimeRemapping || curved,
         [splitPosition](const TaveloVector3D& anchor, const TaveloVector3D& position, const TaveloVector1D& positionX,
                         const TaveloVector1D& positionY, const TaveloVector3D& scale, const TaveloVector1D& rotationX,
                         const TaveloVector1D& rotationY, const TaveloVector1D& rotationZ, const TaveloVector1D& skew,

@@ -15,7 +15,8 @@ bool isSkewAnimated(const TransformModel& transform);
 
 // Animates the geometry of `layer` from a document transform: the translation (whole or split),
 // anchor point, scales and rotations as separate sub-properties, or, with a skew or a negative x
-// scale, one animation of the whole "transform" combined from every part.
+// scale, one animation of the whole "transform" combined from every part (sampled every 0.1
+// frame when the skew changes or the position bends along its spatial tangents).
 void addTransformAnimations(CALayer& layer, const TransformModel& transform, const LayerAnimationContext& context);
 
 } // namespace tavelo

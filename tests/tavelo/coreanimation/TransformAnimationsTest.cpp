@@ -364,5 +364,18 @@ TEST(TransformPresentationTest, SkewWithAxisAndMirroring) {
     expectMappingFollowsTheDocument(mirrored, {0, 30, 60}, 1e-3);
 }
 
+// A mirrored layer has one combined transform. Where its position bends, the transform is
+// sampled, so that the layer moves on the curve of its spatial tangents, not on the chord between
+// its keyframes: just after each sample it shows the document's transform there.
+TEST(TransformPresentationTest, AMirroredLayerFollowsItsCurvedPosition) {
+    TestTransform mirrored;
+    mirrored.scale = TestTransform::constant(V3(-100, 100, 100));
+    mirrored.position = TestTransform::animated<V3>({{0, V3(30, 170, 0)}, {60, V3(170, 40, 0)}}, V3(0, -150, 0),
+                                                    V3(-10, 0, 0));
+    std::vector<double> frames;
+    for (int k = 0; k < 600; k += 23) frames.push_back(std::fma(k, 0.1, 0.0) + 0.01);
+    expectMappingFollowsTheDocument(mirrored, frames, 0.25);
+}
+
 } // namespace
 } // namespace tavelo
