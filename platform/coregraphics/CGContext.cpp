@@ -808,14 +808,18 @@ void CGContext::drawRadialGradient(const CGGradient& gradient, CGPoint startCent
 }
 
 void CGContext::draw(const CGImage& image, const CGRect& rect) {
-    drawImage(image, rect, true);
+    drawImage(image, rect, ImageEdges::antialiased);
 }
 
 void CGContext::drawLayerContents(const CGImage& image, const CGRect& rect) {
-    drawImage(image, rect, false);
+    drawImage(image, rect, ImageEdges::pixelCentres);
 }
 
-void CGContext::drawImage(const CGImage& image, const CGRect& rect, bool antialiasedEdges) {
+void CGContext::drawMaskedLayerContents(const CGImage& image, const CGRect& rect) {
+    drawImage(image, rect, ImageEdges::touchedPixels);
+}
+
+void CGContext::drawImage(const CGImage& image, const CGRect& rect, ImageEdges edges) {
     const CGAffineTransform toCairo = cairoTransform();
     const CGFloat w = rect.width(), h = rect.height();
     if (!isInvertible(toCairo) || !(w > 0) || !(h > 0)) return;
@@ -830,14 +834,23 @@ void CGContext::drawImage(const CGImage& image, const CGRect& rect, bool antiali
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     const std::vector<DeviceElement> kept = std::move(path_);
     const auto outline = strokeOutline_;
+    CGRect covered = rect;
+    if (edges == ImageEdges::touchedPixels) {
+        // A pixel touches an edge when its centre lies within half the pixel's extent across the
+        // edge, (|x| + |y|) / 2 of the edge's unit normal in device space: each pair of sides
+        // moves out by that, in user space.
+        const CGFloat det = std::abs(toCairo.a * toCairo.d - toCairo.b * toCairo.c);
+        covered = rect.insetBy(-(std::abs(toCairo.c) + std::abs(toCairo.d)) / 2 / det,
+                               -(std::abs(toCairo.a) + std::abs(toCairo.b)) / 2 / det);
+    }
     beginPath();
-    addRect(rect);
+    addRect(covered);
     const std::vector<DeviceElement> area = std::move(path_);
     path_ = kept;
     strokeOutline_ = outline;
     paint([&] {
         emitPath(area, 1, false);
-        if (!antialiasedEdges) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        if (edges != ImageEdges::antialiased) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_clip(cr_);
         cairo_set_source(cr_, pattern);
         cairo_paint_with_alpha(cr_, state().alpha);

@@ -192,6 +192,9 @@ public:
     // Draws a layer's contents as draw() does, but with the rectangle's edges not antialiased:
     // the pixels whose centres lie inside it are covered.
     void drawLayerContents(const CGImage& image, const CGRect& rect);
+    // The same over every pixel the rectangle touches, its edge pixels repeated outwards: for
+    // contents whose mask shapes their edges by itself.
+    void drawMaskedLayerContents(const CGImage& image, const CGRect& rect);
 
 private:
     struct DeviceElement {
@@ -245,7 +248,8 @@ private:
     void strokeCurrent(const Stroke& line, const CGAffineTransform& ctm, const CGFloat (&rgba)[4]);
     // Paint `draw` with the state's blend mode and mask. The painter sets source and shape.
     template <typename Paint> void paint(Paint&& draw);
-    void drawImage(const CGImage& image, const CGRect& rect, bool antialiasedEdges);
+    enum class ImageEdges { antialiased, pixelCentres, touchedPixels };
+    void drawImage(const CGImage& image, const CGRect& rect, ImageEdges edges);
     void intersectMask(const std::shared_ptr<cairo_surface_t>& coverage);
     std::shared_ptr<cairo_surface_t> newMask() const;
     void clipToStrokeOutline();

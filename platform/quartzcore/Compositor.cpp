@@ -165,7 +165,7 @@ public:
         if (shadow) ctx_.beginTransparencyLayer();
         ctx_.saveGState();
         ctx_.concatenate(contentFlip(v));
-        drawContent(v);
+        drawContent(v, mask != nullptr);
         drawSublayers(model, depth, group ? 1 : opacity);
         ctx_.restoreGState();
         // The shadow's offset is in the layer's own geometry, which its flip does not turn.
@@ -278,7 +278,7 @@ private:
         ctx_.restoreGState();
     }
 
-    void drawContent(const CALayer& v) {
+    void drawContent(const CALayer& v, bool masked) {
         const CGRect& bounds = v.bounds();
         if (v.backgroundColor()) {
             ctx_.setFillColor(v.backgroundColor());
@@ -291,6 +291,9 @@ private:
             ctx_.concatenate({1, 0, 0, -1, 0, rect.minY() + rect.maxY()});
             if (alongPixelGrid(ctx_.cairoTransform())) {
                 ctx_.drawLayerContents(*image, rect);
+            } else if (masked) {
+                // The mask shapes the turned edges: softened by the contents too, they would fade twice.
+                ctx_.drawMaskedLayerContents(*image, rect);
             } else {
                 ctx_.draw(*image, rect);
             }

@@ -511,6 +511,62 @@ TEST_F(CompositorTest, MaskEdgesAlongContentsEdgesKeepTheirCoverage) {
     for (const Case& c : cases) EXPECT_NEAR(at(image, c.x, 5)[3], c.alpha, 2) << c.x;
 }
 
+// Turned contents whose mask's edge runs along theirs: the mask alone shapes that edge, so each
+// pixel there has the mask's coverage, not its square, nor nothing where its centre is outside.
+// A turned image without a mask keeps its soft edge.
+TEST_F(CompositorTest, TurnedMaskedContentsTakeTheMasksEdge) {
+    const auto image = [] {
+        auto contents = CGContext::makeRGBA(16, 16);
+        contents->setFillColor(rgb(1, 0, 0));
+        contents->fill(CGRect(0, 0, 16, 16));
+        auto layer = CALayer::make();
+        layer->setContents(contents->makeImage());
+        return layer;
+    };
+    const auto masked = [&] {
+        auto layer = image();
+        auto mask = shape(CGPath::make(CGRect(0, 0, 16, 16)), rgb(1, 1, 1));
+        mask->setFrame(CGRect(0, 0, 16, 16));
+        layer->setMask(mask);
+        return layer;
+    };
+    struct Turn {
+        const char* name;
+        CATransform3D transform;
+    };
+    const Turn turns[] = {
+        {"turned", CATransform3DMakeRotation(15 * M_PI / 180, 0, 0, 1)},
+        // Stretched unevenly and turned: the edges move out by their own pixel reach.
+        {"stretched", CATransform3DRotate(CATransform3DMakeScale(1.6, 0.4, 1), 20 * M_PI / 180, 0, 0, 1)},
+    };
+    for (const Turn& turn : turns) {
+        const auto drawn = [&](std::shared_ptr<CALayer> layer) {
+            layer->setFrame(CGRect(8, 8, 16, 16));
+            layer->setTransform(turn.transform);
+            auto root = CALayer::make();
+            root->setFrame(CGRect(0, 0, 32, 32));
+            root->addSublayer(layer);
+            return draw(*root);
+        };
+        // What the edge covers: the same square as a shape.
+        const CGImageRef coverage = drawn(shape(CGPath::make(CGRect(0, 0, 16, 16)), rgb(1, 0, 0)));
+        for (const auto& [name, layer] : {std::pair{"masked", masked()}, std::pair{"unmasked", image()}}) {
+            const CGImageRef image = drawn(layer);
+            int compared = 0;
+            for (std::size_t y = 0; y < 32; ++y) {
+                for (std::size_t x = 0; x < 32; ++x) {
+                    const int expected = at(coverage, x, y)[3];
+                    if (expected < 1 || expected > 245) continue;
+                    EXPECT_NEAR(at(image, x, y)[3], expected, 3)
+                        << turn.name << ", " << name << " at " << x << ", " << y;
+                    ++compared;
+                }
+            }
+            EXPECT_GT(compared, 10) << turn.name << ", " << name;
+        }
+    }
+}
+
 // Text is drawn y up, flipped when the contents are flipped: it shows upright in an unflipped
 // layer (the Core Animation engine's text) and in a flipped one (the main-thread engine's).
 TEST_F(CompositorTest, TextLikeDrawingIsUprightWhereverTheGeometryIsFlipped) {
