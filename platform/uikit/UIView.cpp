@@ -1,6 +1,7 @@
 #include "platform/uikit/UIView.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tavelo {
 
@@ -24,6 +25,10 @@ public:
 private:
     UIView* view_;
 };
+
+namespace {
+std::atomic<std::uint64_t> fittingPassCount{0};
+} // namespace
 
 UIView::UIView(const CGRect& frame)
     : backing_(std::make_shared<BackingLayer>(this)), layer_(backing_) {
@@ -91,5 +96,63 @@ void UIView::moveToWindow() {
         subview->moveToWindow();
     }
 }
+
+// Layout.
+
+void UIView::layoutSubviews() {
+    for (const auto& subview : subviews_) {
+        if (subview->isPinnedToSuperview()) {
+            subview->setFrame(bounds());
+        }
+    }
+}
+
+bool UIView::isPinnedToSuperview() const {
+    const auto parent = superview_.lock();
+    if (translatesMask_ || !parent) {
+        return false;
+    }
+    bool edges[4] = {false, false, false, false};
+    for (const auto& constraint : constraints_) {
+        if (constraint->secondItem() == parent) {
+            edges[static_cast<int>(constraint->firstAttribute()) - static_cast<int>(NSLayoutAttribute::top)] = true;
+        }
+    }
+    return std::all_of(std::begin(edges), std::end(edges), [](bool pinned) { return pinned; });
+}
+
+// Fitting.
+
+std::optional<CGFloat> UIView::naturalLength(UILayoutConstraintAxis axis) const {
+    const CGSize intrinsic = intrinsicContentSize();
+    const CGFloat own = axis == UILayoutConstraintAxis::horizontal ? intrinsic.width : intrinsic.height;
+    if (own != noIntrinsicMetric) {
+        return own;
+    }
+    std::optional<CGFloat> largest;
+    for (const auto& subview : subviews_) {
+        if (!subview->isPinnedToSuperview()) continue;
+        if (const auto length = subview->naturalLength(axis); length && (!largest || *length > *largest)) {
+            largest = length;
+        }
+    }
+    return largest;
+}
+
+CGSize UIView::systemLayoutSizeFitting(CGSize target, UILayoutPriority horizontalPriority,
+                                       UILayoutPriority verticalPriority) const {
+    ++fittingPassCount;
+    const auto fit = [&](UILayoutConstraintAxis axis, CGFloat wanted, UILayoutPriority priority) {
+        const std::optional<CGFloat> natural = naturalLength(axis);
+        if (!natural) return wanted;
+        if (wanted < *natural) return priority > contentCompressionResistancePriority(axis) ? wanted : *natural;
+        if (wanted > *natural) return priority > contentHuggingPriority(axis) ? wanted : *natural;
+        return *natural;
+    };
+    return {fit(UILayoutConstraintAxis::horizontal, target.width, horizontalPriority),
+            fit(UILayoutConstraintAxis::vertical, target.height, verticalPriority)};
+}
+
+std::uint64_t UIView::fittingPasses() noexcept { return fittingPassCount.load(); }
 
 } // namespace tavelo

@@ -2,9 +2,13 @@
 
 #include "platform/coregraphics/CGGeometry.hpp"
 #include "platform/quartzcore/CALayer.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIAccessibility.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,11 +47,20 @@ enum class UIViewContentMode : std::int64_t {
 // - A view's window is the UIWindow at the top of its superview chain. didMoveToWindow runs on a
 //   view and all its subviews, parents first, whenever their window changes, after the superview
 //   link is set.
+// - Layout: layoutSubviews lays out the subviews pinned by constraints (NSLayoutConstraint.hpp
+//   gives the rule); a subclass that overrides it calls it first.
+// - Fitting (systemLayoutSizeFitting), per dimension: the natural size is the view's intrinsic
+//   size, else the largest natural size of its subviews pinned on all four edges, else none.
+//   With none the target is the answer. A target below the natural size wins only at a priority
+//   above the compression resistance (750), one above it only above the hugging (250);
+//   otherwise the natural size stands. Every call is one fitting pass, counted process-wide.
 // - Main thread only.
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
     // An intrinsic size component that the view does not have.
     static constexpr CGFloat noIntrinsicMetric = -1;
+    // The fitting target that asks for the smallest size.
+    static constexpr CGSize layoutFittingCompressedSize{0, 0};
 
     // Makes a view of type V (UIView or a subclass whose constructor is reachable from here:
     // public or protected) from its constructor's arguments.
@@ -87,7 +100,7 @@ public:
     virtual void didMoveToWindow() {}
 
     // Layout.
-    virtual void layoutSubviews() {}
+    virtual void layoutSubviews();
     virtual void setNeedsLayout() { layer_->setNeedsLayout(); }
     // Lays out this view's layer tree now, where it is marked.
     virtual void layoutIfNeeded() { layer_->layoutIfNeeded(); }
@@ -95,15 +108,48 @@ public:
 
     // The size the content asks for; noIntrinsicMetric in a dimension it does not ask for.
     virtual CGSize intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
-    // Tells that intrinsicContentSize changed; each call counts.
+    // Tells that intrinsicContentSize changed; each call counts, and a host that shows the view
+    // asks for its size again when the count moved.
     virtual void invalidateIntrinsicContentSize() { ++intrinsicContentSizeInvalidations_; }
     std::uint64_t intrinsicContentSizeInvalidations() const noexcept { return intrinsicContentSizeInvalidations_; }
+
+    // Auto Layout.
+    bool translatesAutoresizingMaskIntoConstraints() const noexcept { return translatesMask_; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) noexcept { translatesMask_ = translates; }
+    NSLayoutXAxisAnchor leadingAnchor() { return {weak_from_this(), NSLayoutAttribute::leading}; }
+    NSLayoutXAxisAnchor trailingAnchor() { return {weak_from_this(), NSLayoutAttribute::trailing}; }
+    NSLayoutYAxisAnchor topAnchor() { return {weak_from_this(), NSLayoutAttribute::top}; }
+    NSLayoutYAxisAnchor bottomAnchor() { return {weak_from_this(), NSLayoutAttribute::bottom}; }
+    // The active constraints whose first view is this one.
+    const std::vector<NSLayoutConstraintRef>& constraints() const noexcept { return constraints_; }
+    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis) const noexcept { return UILayoutPriority::defaultLow; }
+    UILayoutPriority contentCompressionResistancePriority(UILayoutConstraintAxis) const noexcept {
+        return UILayoutPriority::defaultHigh;
+    }
+    CGSize systemLayoutSizeFitting(CGSize target, UILayoutPriority horizontalPriority,
+                                   UILayoutPriority verticalPriority) const;
+    // Fitting passes made so far, by all views.
+    static std::uint64_t fittingPasses() noexcept;
+
+    // Accessibility.
+    virtual bool isAccessibilityElement() const { return accessibilityElement_; }
+    virtual void setIsAccessibilityElement(bool element) { accessibilityElement_ = element; }
+    virtual std::optional<std::string> accessibilityLabel() const { return accessibilityLabel_; }
+    virtual void setAccessibilityLabel(std::optional<std::string> label) { accessibilityLabel_ = std::move(label); }
+    virtual std::optional<std::string> accessibilityValue() const { return accessibilityValue_; }
+    virtual void setAccessibilityValue(std::optional<std::string> value) { accessibilityValue_ = std::move(value); }
+    virtual UIAccessibilityTraits accessibilityTraits() const { return accessibilityTraits_; }
+    virtual void setAccessibilityTraits(UIAccessibilityTraits traits) { accessibilityTraits_ = traits; }
 
 protected:
     explicit UIView(const CGRect& frame = CGRect());
 
 private:
+    friend class NSLayoutConstraint;
     class BackingLayer;
+
+    bool isPinnedToSuperview() const;
+    std::optional<CGFloat> naturalLength(UILayoutConstraintAxis axis) const;
 
     void notifyWindowChange(const std::shared_ptr<UIWindow>& before);
     void moveToWindow();
@@ -114,6 +160,12 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     std::weak_ptr<UIView> superview_;
     std::uint64_t intrinsicContentSizeInvalidations_ = 0;
+    bool translatesMask_ = true;
+    std::vector<NSLayoutConstraintRef> constraints_;
+    bool accessibilityElement_ = false;
+    std::optional<std::string> accessibilityLabel_;
+    std::optional<std::string> accessibilityValue_;
+    UIAccessibilityTraits accessibilityTraits_ = UIAccessibilityTraits::none;
 };
 
 // The top of a view hierarchy: a view that never has a superview. Tests attach its layer to a
