@@ -122,7 +122,9 @@ public:
     NSLayoutYAxisAnchor bottomAnchor() { return {weak_from_this(), NSLayoutAttribute::bottom}; }
     // The active constraints whose first view is this one.
     const std::vector<NSLayoutConstraintRef>& constraints() const noexcept { return constraints_; }
-    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis) const noexcept { return UILayoutPriority::defaultLow; }
+    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis) const noexcept {
+        return UILayoutPriority::defaultLow;
+    }
     UILayoutPriority contentCompressionResistancePriority(UILayoutConstraintAxis) const noexcept {
         return UILayoutPriority::defaultHigh;
     }

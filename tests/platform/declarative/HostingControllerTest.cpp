@@ -52,7 +52,8 @@ struct Probe : View<Probe> {
     void updateUIView(SettlingView&, UIViewRepresentableContext<Probe>& context) const {
         log->lines.push_back("update " + std::to_string(value) + " by " + std::to_string(context.coordinator->serial));
     }
-    std::optional<CGSize> sizeThatFits(ProposedViewSize proposal, SettlingView&, UIViewRepresentableContext<Probe>&) const {
+    std::optional<CGSize> sizeThatFits(ProposedViewSize proposal, SettlingView&,
+                                       UIViewRepresentableContext<Probe>&) const {
         log->lines.push_back("size");
         if (fixed) return fixed;
         return CGSize(proposal.width.value_or(30), proposal.height.value_or(20));
