@@ -48,3 +48,7 @@
 // The two engines' roots: layers that play a decoded animation, drawn through the compositor.
 #include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
+
+// Declarative hosting: the wrapper that hosts a platform view and the container that measures it.
+#include "tavelo/ui/AnyEquatable.hpp"
+#include "tavelo/ui/SwiftUIView.hpp"
