@@ -48,3 +48,6 @@
 // The two engines' roots: layers that play a decoded animation, drawn through the compositor.
 #include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
+
+// The animation layer: plays an animation through the engine its configuration chooses.
+#include "tavelo/playback/TaveloAnimationLayer.hpp"
