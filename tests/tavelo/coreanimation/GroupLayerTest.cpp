@@ -1,12 +1,17 @@
 #include "tavelo/coreanimation/layers/GroupLayer.hpp"
 
+#include "AnimationFixtures.hpp"
 #include "ShapeFixtures.hpp"
+#include "platform/dispatch/MediaClock.hpp"
+#include "platform/quartzcore/CAShapeLayer.hpp"
 #include "tavelo/coreanimation/layers/RepeaterLayer.hpp"
 #include "tavelo/coreanimation/layers/ShapeAnimations.hpp"
 #include "tavelo/coreanimation/layers/ShapeItemLayer.hpp"
 #include "tavelo/model/Stroke.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tavelo {
 namespace {
@@ -196,6 +201,41 @@ TEST(GroupLayerTest, InheritedStrokesKeepTheirVisualWidth) {
             EXPECT_EQ(context.compatibilityTracker->issues()[0].message,
                       "The Core Animation rendering engine doesn't support applying separate x/y scale values (x: "
                       "50.0, y: 80.0) to this stroke item (S).");
+        }
+    }
+}
+
+void collectShapeLayers(const std::shared_ptr<CALayer>& layer, std::vector<std::shared_ptr<CAShapeLayer>>& found) {
+    if (auto shape = std::dynamic_pointer_cast<CAShapeLayer>(layer)) found.push_back(shape);
+    for (const auto& sublayer : layer->sublayers()) collectShapeLayers(sublayer, found);
+}
+
+// A child group scaled to 0 on x draws nothing; the stroke it inherits keeps its own width
+// instead of 3 x 100 / 0, at every moment of the animation.
+TEST(GroupLayerTest, AChildGroupScaledToNothingLeavesTheInheritedWidthFinite) {
+    const std::string animated = "{'ty':'tr','nm':'T','p':{'k':[0,0]},'a':{'k':[0,0]},'r':{'k':0},'o':{'k':100},"
+                                 "'s':{'k':[{'t':0,'s':[0,0]},{'t':30,'s':[0,0]},{'t':60,'s':[100,100]}]}}";
+    struct Case {
+        const char* name;
+        std::string transform;
+    };
+    const Case cases[] = {{"scale 0", transform(0, 0)}, {"scale animated from 0", animated}};
+    constexpr double kMediaStart = 100;
+    for (const Case& c : cases) {
+        MediaClock::set(kMediaStart);
+        const auto outer = singleGroup({groupItem("g", {groupItem("child", {kEllipse, c.transform}), kStroke})}, layerContext());
+        ASSERT_TRUE(outer) << c.name;
+        outer->installAnimations(test::makeContext(test::makeAnimation(0, 60, 30)));
+        std::vector<std::shared_ptr<CAShapeLayer>> shapes;
+        collectShapeLayers(outer, shapes);
+        ASSERT_FALSE(shapes.empty()) << c.name;
+        for (const auto& shape : shapes) {
+            EXPECT_TRUE(std::isfinite(shape->lineWidth())) << c.name;
+            for (const double seconds : {0.0, 0.5, 1.0}) {
+                const auto shown = std::dynamic_pointer_cast<CAShapeLayer>(shape->presentation(kMediaStart + seconds));
+                ASSERT_TRUE(shown) << c.name;
+                EXPECT_EQ(shown->lineWidth(), 3) << c.name << " at " << seconds << " s";
+            }
         }
     }
 }
