@@ -14,7 +14,9 @@ namespace {
 // Paths whose device coordinates stay within this range go to Cairo as they are; beyond it they
 // are flattened and cut to the bitmap first.
 constexpr double kSafeCoordinate = 1 << 20;
-// Flattening of far-reaching curves, in pixels, and the most pieces one curve becomes.
+// Flattening of far-reaching curves, in pixels, and the most pieces one curve becomes: 8192 pieces
+// of a tenth of a pixel's error draw any curve across the largest bitmap smoothly, and a curve
+// that reaches much further costs no more.
 constexpr double kFlatness = 0.1;
 constexpr double kMaxCurvePieces = 8192;
 

@@ -17,7 +17,8 @@ class NSDataAsset {
 public:
     // The folder below a bundle that holds its data assets.
     static constexpr std::string_view kDirectory = "DataAssets";
-    // A data asset larger than this is not loaded.
+    // A data asset larger than this is not loaded: it is the largest document the JSON reader
+    // takes (kMaxJSONBytes), so a larger asset could not be read anyway.
     static constexpr std::size_t kMaxBytes = std::size_t{512} << 20;
 
     // The asset, read whole; none when the bundle has no such asset, it cannot be read or it is

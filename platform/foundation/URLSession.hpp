@@ -55,9 +55,11 @@ private:
 };
 
 struct URLSessionConfiguration {
-    // The largest body accepted by default; a larger one fails with dataLengthExceedsMaximum.
+    // The largest body accepted by default; a larger one fails with dataLengthExceedsMaximum. It is
+    // the largest document the JSON reader takes (kMaxJSONBytes): a larger one could not be read.
     static constexpr std::size_t kDefaultMaximumResponseBytes = std::size_t{512} << 20;
-    // Redirects followed for one load; one more fails with httpTooManyRedirects.
+    // Redirects followed for one load; one more fails with httpTooManyRedirects. Servers redirect
+    // a few times at most; 16 ends a loop of redirects early.
     static constexpr long kMaxRedirects = 16;
 
     // Seconds without any progress (connecting, or between received bytes) before timedOut.
