@@ -185,7 +185,8 @@ TEST(GroupLayerTest, RepeaterCopyCountsAreBounded) {
 TEST(GroupLayerTest, InheritedStrokesKeepTheirVisualWidth) {
     for (const auto& [sy, issue] : {std::pair{50.0, false}, std::pair{80.0, true}}) {
         const auto context = layerContext();
-        const auto outer = singleGroup({groupItem("g", {groupItem("child", {kEllipse, transform(50, sy)}), kStroke})}, context);
+        const auto outer =
+            singleGroup({groupItem("g", {groupItem("child", {kEllipse, transform(50, sy)}), kStroke})}, context);
         ASSERT_TRUE(outer);
         const auto child = as<GroupLayer>(outer->sublayers().at(0));
         ASSERT_TRUE(child);
@@ -223,7 +224,8 @@ TEST(GroupLayerTest, AChildGroupScaledToNothingLeavesTheInheritedWidthFinite) {
     constexpr double kMediaStart = 100;
     for (const Case& c : cases) {
         MediaClock::set(kMediaStart);
-        const auto outer = singleGroup({groupItem("g", {groupItem("child", {kEllipse, c.transform}), kStroke})}, layerContext());
+        const auto outer =
+            singleGroup({groupItem("g", {groupItem("child", {kEllipse, c.transform}), kStroke})}, layerContext());
         ASSERT_TRUE(outer) << c.name;
         outer->installAnimations(test::makeContext(test::makeAnimation(0, 60, 30)));
         std::vector<std::shared_ptr<CAShapeLayer>> shapes;

@@ -145,9 +145,11 @@ TEST(CoreAnimationLayerTree, PairsEachMattedLayerWithTheLayerBefore) {
         {"an unknown matte drops the layer before, a first matte is ignored",
          solid(1, "First", R"(,"tt":1)") + "," + solid(2, "Gone") + "," + solid(3, "Unknown", R"(,"tt":3)"),
          {"Unknown", "First"}},
-        {"matte type none takes no matte", solid(1, "Before") + "," + solid(2, "None", R"(,"tt":0)"),
+        {"matte type none takes no matte",
+         solid(1, "Before") + "," + solid(2, "None", R"(,"tt":0)"),
          {"None", "Before"}},
-        {"matte type add takes the layer before", solid(1, "Matte") + "," + solid(2, "Add", R"(,"tt":1)"),
+        {"matte type add takes the layer before",
+         solid(1, "Matte") + "," + solid(2, "Add", R"(,"tt":1)"),
          {"Add (parent, masked)"}},
     };
     for (const Case& c : cases) {

@@ -144,18 +144,32 @@ struct PairingCase {
 
 TEST(MainThreadRoot, PairsEachMattedLayerWithTheLayerAboveIt) {
     const std::vector<PairingCase> cases = {
-        {"A plain, B add, C plain", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," + solid(3, "#ff0000"),
-         {"S3", "S2", "S1"}, {"S3", "S2"}, {{"S2", "S1"}}},
-        {"the first layer inverted", solid(1, "#ff0000", R"(,"tt":2)") + "," + solid(2, "#ff0000"),
-         {"S2", "S1"}, {"S2", "S1"}, {}},
-        {"a matte that is matted itself", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," +
-                                               solid(3, "#ff0000", R"(,"tt":2)"),
-         {"S3", "S2", "S1"}, {"S3", "S1"}, {{"S3", "S2"}}},
+        {"A plain, B add, C plain",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," + solid(3, "#ff0000"),
+         {"S3", "S2", "S1"},
+         {"S3", "S2"},
+         {{"S2", "S1"}}},
+        {"the first layer inverted",
+         solid(1, "#ff0000", R"(,"tt":2)") + "," + solid(2, "#ff0000"),
+         {"S2", "S1"},
+         {"S2", "S1"},
+         {}},
+        {"a matte that is matted itself",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," + solid(3, "#ff0000", R"(,"tt":2)"),
+         {"S3", "S2", "S1"},
+         {"S3", "S1"},
+         {{"S3", "S2"}}},
         // Only add and invert take a matte: the layer above an unknown matte type is drawn.
-        {"an unknown matte type", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":3)"),
-         {"S2", "S1"}, {"S2", "S1"}, {}},
-        {"matte type none", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":0)"),
-         {"S2", "S1"}, {"S2", "S1"}, {}},
+        {"an unknown matte type",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":3)"),
+         {"S2", "S1"},
+         {"S2", "S1"},
+         {}},
+        {"matte type none",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":0)"),
+         {"S2", "S1"},
+         {"S2", "S1"},
+         {}},
     };
     for (const PairingCase& c : cases) {
         const auto root = makeRoot(document(c.layers));
