@@ -25,15 +25,15 @@ public:
     // larger than kMaxBytes.
     static std::optional<NSDataAsset> make(std::string_view name, const Bundle& bundle);
 
-    const std::string& name() const noexcept { return _name; }
-    const Data& data() const& noexcept { return _data; }
-    Data data() && noexcept { return std::move(_data); }
+    const std::string& name() const noexcept { return name_; }
+    const Data& data() const& noexcept { return data_; }
+    Data data() && noexcept { return std::move(data_); }
 
 private:
-    NSDataAsset(std::string name, Data data) : _name(std::move(name)), _data(std::move(data)) {}
+    NSDataAsset(std::string name, Data data) : name_(std::move(name)), data_(std::move(data)) {}
 
-    std::string _name;
-    Data _data;
+    std::string name_;
+    Data data_;
 };
 
 } // namespace tavelo
