@@ -15,8 +15,12 @@
 namespace tavelo {
 
 // libzip trusts the archive's headers; these bound what an archive may make us read or write.
+// A package holds a manifest, some documents and their images: 10,000 entries is far more, and
+// bounds the work of listing them.
 inline constexpr std::size_t kZipMaxEntries = 10000;
+// An entry is read whole into memory: the largest document or image, with room to spare.
 inline constexpr std::uint64_t kZipMaxEntryBytes = std::uint64_t{256} << 20;
+// All entries together: a few of the largest entries.
 inline constexpr std::uint64_t kZipMaxTotalBytes = std::uint64_t{1} << 30;
 // Uncompressed bytes per compressed byte; DEFLATE reaches about 1000 on runs of one byte.
 inline constexpr std::uint64_t kZipMaxCompressionRatio = 100;

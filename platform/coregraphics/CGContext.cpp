@@ -12,9 +12,12 @@ namespace tavelo {
 namespace {
 
 // Paths whose device coordinates stay within this range go to Cairo as they are; beyond it they
-// are flattened and cut to the bitmap first.
+// are flattened and cut to the bitmap first. Cairo's fixed-point coordinates overflow near ±8e6:
+// 2^20 keeps a margin of eight, and is still 64 times the largest bitmap side.
 constexpr double kSafeCoordinate = 1 << 20;
-// Flattening of far-reaching curves, in pixels, and the most pieces one curve becomes.
+// Flattening of far-reaching curves, in pixels, and the most pieces one curve becomes: 8192 pieces
+// of a tenth of a pixel's error draw any curve across the largest bitmap smoothly, and a curve
+// that reaches much further costs no more.
 constexpr double kFlatness = 0.1;
 constexpr double kMaxCurvePieces = 8192;
 

@@ -52,7 +52,8 @@ enum class CGImageAlphaInfo {
     premultipliedLast, // RGBA, alpha premultiplied
 };
 
-// The largest bitmap a context may allocate.
+// The largest bitmap a context may allocate: 16384 × 16384 RGBA is 1 GiB, the most memory one
+// drawing target may take, and a side twice that of the largest screens.
 inline constexpr std::uint64_t kCGContextMaxPixels = 16384ull * 16384ull;
 
 class CGContext;

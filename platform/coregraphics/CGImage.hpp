@@ -11,7 +11,8 @@
 namespace tavelo {
 
 // Images come from untrusted documents and packages: these bound what one decode may cost.
-// 8192 × 8192 RGBA is 256 MiB of pixels.
+// 8192 × 8192 RGBA is 256 MiB of pixels, and an encoded file may be as large as that: images of a
+// document are a few megabytes, and a decode reads its whole file into memory.
 inline constexpr std::uint64_t kCGImageMaxPixels = 8192ull * 8192ull;
 inline constexpr std::size_t kCGImageMaxEncodedBytes = 256u << 20;
 // Progressive JPEGs can repeat scans without end; real files have about ten.

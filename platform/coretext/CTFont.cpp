@@ -162,15 +162,15 @@ CGFloat CTFontSanitizedSize(CGFloat size) noexcept {
 
 CTFont::CTFont(std::string postScriptName, std::string familyName, CGFloat size, std::string filePath,
                int faceIndex)
-    : _postScriptName(std::move(postScriptName)),
-      _familyName(std::move(familyName)),
-      _size(CTFontSanitizedSize(size)),
-      _filePath(std::move(filePath)),
-      _faceIndex(faceIndex),
-      _face(CTFontFace::shared(_filePath, _faceIndex)) {}
+    : postScriptName_(std::move(postScriptName)),
+      familyName_(std::move(familyName)),
+      size_(CTFontSanitizedSize(size)),
+      filePath_(std::move(filePath)),
+      faceIndex_(faceIndex),
+      face_(CTFontFace::shared(filePath_, faceIndex_)) {}
 
 CGFloat CTFont::scale() const noexcept {
-    return _face ? _size / _face->unitsPerEm() : 0;
+    return face_ ? size_ / face_->unitsPerEm() : 0;
 }
 
 CGAffineTransform CTFont::unitsToPoints() const noexcept {
@@ -178,42 +178,42 @@ CGAffineTransform CTFont::unitsToPoints() const noexcept {
 }
 
 CGFloat CTFont::ascent() const noexcept {
-    return _face ? _face->ascent() * scale() : 0;
+    return face_ ? face_->ascent() * scale() : 0;
 }
 
 CGFloat CTFont::descent() const noexcept {
-    return _face ? _face->descent() * scale() : 0;
+    return face_ ? face_->descent() * scale() : 0;
 }
 
 CGFloat CTFont::leading() const noexcept {
-    return _face ? _face->leading() * scale() : 0;
+    return face_ ? face_->leading() * scale() : 0;
 }
 
 CGFloat CTFont::capHeight() const noexcept {
-    return _face ? _face->capHeight() * scale() : 0;
+    return face_ ? face_->capHeight() * scale() : 0;
 }
 
 CGFloat CTFont::xHeight() const noexcept {
-    return _face ? _face->xHeight() * scale() : 0;
+    return face_ ? face_->xHeight() * scale() : 0;
 }
 
 unsigned CTFont::unitsPerEm() const noexcept {
-    return _face ? static_cast<unsigned>(_face->unitsPerEm()) : 0;
+    return face_ ? static_cast<unsigned>(face_->unitsPerEm()) : 0;
 }
 
 CGGlyph CTFont::glyph(char32_t codePoint) const noexcept {
-    return _face ? _face->glyph(codePoint) : 0;
+    return face_ ? face_->glyph(codePoint) : 0;
 }
 
 CGSize CTFont::advance(CGGlyph glyph) const noexcept {
-    return _face ? CGSize{_face->advance(glyph) * scale(), 0} : CGSize{};
+    return face_ ? CGSize{face_->advance(glyph) * scale(), 0} : CGSize{};
 }
 
 CGPathRef CTFont::path(CGGlyph glyph, const CGAffineTransform& transform) const {
-    if (!_face) {
+    if (!face_) {
         return std::make_shared<const CGPath>();
     }
-    return _face->outline(glyph)->copy(unitsToPoints().concatenating(transform));
+    return face_->outline(glyph)->copy(unitsToPoints().concatenating(transform));
 }
 
 CTFontRef CTFontCreateWithName(std::string_view name, CGFloat size) {

@@ -18,13 +18,13 @@ public:
     // The size is taken as CTFontSanitizedSize gives it.
     CTFont(std::string postScriptName, std::string familyName, CGFloat size, std::string filePath, int faceIndex);
 
-    const std::string& postScriptName() const noexcept { return _postScriptName; }
-    const std::string& familyName() const noexcept { return _familyName; }
-    CGFloat size() const noexcept { return _size; }
-    const std::string& filePath() const noexcept { return _filePath; }
-    int faceIndex() const noexcept { return _faceIndex; }
+    const std::string& postScriptName() const noexcept { return postScriptName_; }
+    const std::string& familyName() const noexcept { return familyName_; }
+    CGFloat size() const noexcept { return size_; }
+    const std::string& filePath() const noexcept { return filePath_; }
+    int faceIndex() const noexcept { return faceIndex_; }
     // Null when the file could not be read.
-    const std::shared_ptr<CTFontFace>& face() const noexcept { return _face; }
+    const std::shared_ptr<CTFontFace>& face() const noexcept { return face_; }
 
     // Metrics in points at the font's size: ascent above and descent below the baseline (both
     // positive), the extra line gap, the heights of capitals and of the lowercase x.
@@ -49,12 +49,12 @@ private:
     // Points per font unit; 0 without a face.
     CGFloat scale() const noexcept;
 
-    std::string _postScriptName;
-    std::string _familyName;
-    CGFloat _size;
-    std::string _filePath;
-    int _faceIndex;
-    std::shared_ptr<CTFontFace> _face;
+    std::string postScriptName_;
+    std::string familyName_;
+    CGFloat size_;
+    std::string filePath_;
+    int faceIndex_;
+    std::shared_ptr<CTFontFace> face_;
 };
 
 using CTFontRef = std::shared_ptr<const CTFont>;

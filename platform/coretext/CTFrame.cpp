@@ -23,9 +23,9 @@ CGColorRef colorAttribute(const NSAttributes& attributes, std::string_view name)
 
 void CTFrame::draw(CGContext& context) const {
     const CGAffineTransform textMatrix = context.textMatrix();
-    for (std::size_t i = 0; i < _lines.size(); ++i) {
-        const CGPoint origin{_bounds.minX() + _origins[i].x, _bounds.minY() + _origins[i].y};
-        for (const CTRun& run : _lines[i]->glyphRuns) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const CGPoint origin{bounds_.minX() + origins_[i].x, bounds_.minY() + origins_[i].y};
+        for (const CTRun& run : lines_[i]->glyphRuns) {
             const auto& face = run.font->face();
             if (!face || run.glyphs.empty()) {
                 continue;

@@ -16,24 +16,24 @@ namespace tavelo {
 class CTFrame {
 public:
     CTFrame(CGRect bounds, std::vector<CTLineRef> lines, std::vector<CGPoint> origins, CFRange visibleRange)
-        : _bounds(bounds), _lines(std::move(lines)), _origins(std::move(origins)), _visibleRange(visibleRange) {}
+        : bounds_(bounds), lines_(std::move(lines)), origins_(std::move(origins)), visibleRange_(visibleRange) {}
 
     // The rectangle the lines were laid out in (the path's bounding box).
-    const CGRect& bounds() const noexcept { return _bounds; }
-    const std::vector<CTLineRef>& lines() const noexcept { return _lines; }
+    const CGRect& bounds() const noexcept { return bounds_; }
+    const std::vector<CTLineRef>& lines() const noexcept { return lines_; }
     // Each line's origin (start of its baseline) relative to the bounds' origin, y up.
-    const std::vector<CGPoint>& lineOrigins() const noexcept { return _origins; }
+    const std::vector<CGPoint>& lineOrigins() const noexcept { return origins_; }
     // The characters the lines hold.
-    CFRange visibleStringRange() const noexcept { return _visibleRange; }
+    CFRange visibleStringRange() const noexcept { return visibleRange_; }
 
     // Draws the glyph outlines into the context's user space, through its text matrix.
     void draw(CGContext& context) const;
 
 private:
-    CGRect _bounds;
-    std::vector<CTLineRef> _lines;
-    std::vector<CGPoint> _origins;
-    CFRange _visibleRange;
+    CGRect bounds_;
+    std::vector<CTLineRef> lines_;
+    std::vector<CGPoint> origins_;
+    CFRange visibleRange_;
 };
 
 using CTFrameRef = std::shared_ptr<const CTFrame>;

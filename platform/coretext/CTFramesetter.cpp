@@ -33,7 +33,7 @@ CGFloat lineHeight(const CTLine& line, const NSParagraphStyle& style) {
 
 CTFramesetter::Layout CTFramesetter::layout(CFRange range, CGSize box) const {
     Layout result{{}, CGSize::zero(), {0, 0}};
-    const NSAttributedStringRef& string = _typesetter.attributedString();
+    const NSAttributedStringRef& string = typesetter_.attributedString();
     if (!string) {
         return result;
     }
@@ -46,16 +46,16 @@ CTFramesetter::Layout CTFramesetter::layout(CFRange range, CGSize box) const {
 
     CGFloat top = 0;
     for (const CTTypesetter::Break& lineBreak :
-         _typesetter.breakLines(static_cast<std::size_t>(start), static_cast<std::size_t>(end), width)) {
-        const NSParagraphStyle& style = _typesetter.paragraphStyle(lineBreak);
-        CTLineRef line = _typesetter.line(lineBreak);
+         typesetter_.breakLines(static_cast<std::size_t>(start), static_cast<std::size_t>(end), width)) {
+        const NSParagraphStyle& style = typesetter_.paragraphStyle(lineBreak);
+        CTLineRef line = typesetter_.line(lineBreak);
         const CGFloat lineHeightValue = lineHeight(*line, style);
         if (top + lineHeightValue > height + kCTLayoutTolerance) {
             break;
         }
         const CGFloat ink = line->width - line->trailingWhitespaceWidth;
         // Right to left, the white space that ends the line hangs on its left.
-        const bool rightToLeft = _typesetter.isRightToLeft(lineBreak);
+        const bool rightToLeft = typesetter_.isRightToLeft(lineBreak);
         const CGFloat hanging = rightToLeft ? line->trailingWhitespaceWidth : 0;
         CGFloat x = -hanging;
         if (std::isfinite(width)) {
@@ -69,8 +69,8 @@ CTFramesetter::Layout CTFramesetter::layout(CFRange range, CGSize box) const {
             case NSTextAlignment::center: x = (width - ink) / 2 - hanging; break;
             case NSTextAlignment::justified:
                 if (ink < width) {
-                    if (std::size_t spaces = _typesetter.stretchableSpaces(lineBreak)) {
-                        line = _typesetter.line(lineBreak, (width - ink) / static_cast<CGFloat>(spaces));
+                    if (std::size_t spaces = typesetter_.stretchableSpaces(lineBreak)) {
+                        line = typesetter_.line(lineBreak, (width - ink) / static_cast<CGFloat>(spaces));
                     }
                 }
                 break;

@@ -22,7 +22,7 @@ namespace tavelo {
 // to the left or right as the paragraph runs; justified lines widen their inner spaces.
 class CTFramesetter {
 public:
-    explicit CTFramesetter(NSAttributedStringRef string) : _typesetter(std::move(string)) {}
+    explicit CTFramesetter(NSAttributedStringRef string) : typesetter_(std::move(string)) {}
 
     // One line as the frame places it: its origin's x and its baseline's depth below the top.
     struct PlacedLine {
@@ -40,7 +40,7 @@ public:
     Layout layout(CFRange range, CGSize box) const;
 
 private:
-    CTTypesetter _typesetter;
+    CTTypesetter typesetter_;
 };
 
 using CTFramesetterRef = std::shared_ptr<const CTFramesetter>;

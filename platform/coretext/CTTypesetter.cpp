@@ -71,11 +71,11 @@ hb_feature_t feature(hb_tag_t tag, unsigned value) {
 
 } // namespace
 
-CTTypesetter::CTTypesetter(NSAttributedStringRef string) : _string(std::move(string)) {
-    if (!_string) {
+CTTypesetter::CTTypesetter(NSAttributedStringRef string) : string_(std::move(string)) {
+    if (!string_) {
         return;
     }
-    const std::u16string& text = _string->string();
+    const std::u16string& text = string_->string();
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (!isSeparator(text[i])) {
@@ -86,14 +86,14 @@ CTTypesetter::CTTypesetter(NSAttributedStringRef string) : _string(std::move(str
         if (text[i] == u'\r' && end < text.size() && text[end] == u'\n') {
             ++end;
         }
-        _paragraphs.push_back({start, i, end, {}, nullptr, false, {}, {}, {}});
+        paragraphs_.push_back({start, i, end, {}, nullptr, false, {}, {}, {}});
         start = i = end;
     }
     if (start < text.size()) {
-        _paragraphs.push_back({start, text.size(), text.size(), {}, nullptr, false, {}, {}, {}});
+        paragraphs_.push_back({start, text.size(), text.size(), {}, nullptr, false, {}, {}, {}});
     }
-    for (Paragraph& paragraph : _paragraphs) {
-        const NSAttributes& first = _string->attributes(paragraph.start);
+    for (Paragraph& paragraph : paragraphs_) {
+        const NSAttributes& first = string_->attributes(paragraph.start);
         if (const auto* style = NSAttributeGet<NSParagraphStyleRef>(first, NSParagraphStyleAttributeName); style && *style) {
             paragraph.style = **style;
         }
@@ -112,7 +112,7 @@ void CTTypesetter::resolveLevels(Paragraph& paragraph) const {
         return;
     }
     UErrorCode status = U_ZERO_ERROR;
-    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(_string->string().data() + paragraph.start),
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(string_->string().data() + paragraph.start),
                   static_cast<std::int32_t>(length), UBIDI_DEFAULT_LTR, nullptr, &status);
     if (U_FAILURE(status)) {
         return;
@@ -127,8 +127,8 @@ void CTTypesetter::resolveLevels(Paragraph& paragraph) const {
 }
 
 void CTTypesetter::shapeParagraph(Paragraph& paragraph) {
-    const std::u16string& text = _string->string();
-    for (const NSAttributedString::Run& run : _string->runs()) {
+    const std::u16string& text = string_->string();
+    for (const NSAttributedString::Run& run : string_->runs()) {
         std::size_t pos = std::max(run.range.location, paragraph.start);
         std::size_t stop = std::min(run.range.location + run.range.length, paragraph.contentEnd);
         if (pos >= stop) {
@@ -167,7 +167,7 @@ void CTTypesetter::shapeParagraph(Paragraph& paragraph) {
 
 void CTTypesetter::shapeSegment(Paragraph& paragraph, std::size_t start, std::size_t end, const CTFontRef& font,
                                 const std::shared_ptr<const NSAttributes>& attributes) {
-    const std::u16string& text = _string->string();
+    const std::u16string& text = string_->string();
     const NSAttributes& values = *attributes;
     const CGFloat* kernValue = NSAttributeGet<CGFloat>(values, NSKernAttributeName);
     CGFloat kern = kernValue && std::isfinite(*kernValue) ? *kernValue : 0;
@@ -260,7 +260,7 @@ void CTTypesetter::markBreaks(Paragraph& paragraph) const {
         return;
     }
     UErrorCode status = U_ZERO_ERROR;
-    ubrk_setText(iterator, reinterpret_cast<const UChar*>(_string->string().data() + paragraph.start),
+    ubrk_setText(iterator, reinterpret_cast<const UChar*>(string_->string().data() + paragraph.start),
                  static_cast<std::int32_t>(length), &status);
     if (U_FAILURE(status)) {
         return;
@@ -281,8 +281,8 @@ void CTTypesetter::markBreaks(Paragraph& paragraph) const {
 
 std::vector<CTTypesetter::Break> CTTypesetter::breakLines(std::size_t start, std::size_t end, CGFloat width) const {
     std::vector<Break> breaks;
-    for (std::size_t p = 0; p < _paragraphs.size(); ++p) {
-        const Paragraph& paragraph = _paragraphs[p];
+    for (std::size_t p = 0; p < paragraphs_.size(); ++p) {
+        const Paragraph& paragraph = paragraphs_[p];
         if (paragraph.end <= start || paragraph.start >= end) {
             continue;
         }
@@ -320,7 +320,7 @@ std::vector<CTTypesetter::Break> CTTypesetter::breakLines(std::size_t start, std
 }
 
 std::size_t CTTypesetter::stretchableSpaces(const Break& lineBreak) const {
-    const auto& clusters = _paragraphs[lineBreak.paragraph].clusters;
+    const auto& clusters = paragraphs_[lineBreak.paragraph].clusters;
     std::size_t lastInk = lineBreak.endCluster;
     while (lastInk > lineBreak.firstCluster && clusters[lastInk - 1].whitespace) {
         --lastInk;
@@ -333,7 +333,7 @@ std::size_t CTTypesetter::stretchableSpaces(const Break& lineBreak) const {
 }
 
 CTLineRef CTTypesetter::line(const Break& lineBreak, CGFloat extraSpace) const {
-    const Paragraph& paragraph = _paragraphs[lineBreak.paragraph];
+    const Paragraph& paragraph = paragraphs_[lineBreak.paragraph];
     const auto& clusters = paragraph.clusters;
     auto line = std::make_shared<CTLine>();
     std::size_t lineStart = lineBreak.firstCluster == 0 ? paragraph.start : clusters[lineBreak.firstCluster].start;

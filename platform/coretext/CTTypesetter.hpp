@@ -27,7 +27,7 @@ class CTTypesetter {
 public:
     explicit CTTypesetter(NSAttributedStringRef string);
 
-    const NSAttributedStringRef& attributedString() const noexcept { return _string; }
+    const NSAttributedStringRef& attributedString() const noexcept { return string_; }
 
     // A line that breaking produced, before alignment.
     struct Break {
@@ -48,10 +48,10 @@ public:
     std::size_t stretchableSpaces(const Break& lineBreak) const;
 
     const NSParagraphStyle& paragraphStyle(const Break& lineBreak) const noexcept {
-        return _paragraphs[lineBreak.paragraph].style;
+        return paragraphs_[lineBreak.paragraph].style;
     }
     // Whether the line's paragraph runs right to left (natural alignment is then to the right).
-    bool isRightToLeft(const Break& lineBreak) const noexcept { return _paragraphs[lineBreak.paragraph].rightToLeft; }
+    bool isRightToLeft(const Break& lineBreak) const noexcept { return paragraphs_[lineBreak.paragraph].rightToLeft; }
 
 private:
     struct ShapedRun {
@@ -96,8 +96,8 @@ private:
     }
     void markBreaks(Paragraph& paragraph) const;
 
-    NSAttributedStringRef _string;
-    std::vector<Paragraph> _paragraphs;
+    NSAttributedStringRef string_;
+    std::vector<Paragraph> paragraphs_;
 };
 
 } // namespace tavelo

@@ -41,16 +41,16 @@ NSAttributedString::NSAttributedString(std::string_view utf8, const NSAttributes
     : NSAttributedString(utf16From(utf8), attributes) {}
 
 NSAttributedString::NSAttributedString(std::u16string utf16, const NSAttributes& attributes)
-    : _string(std::move(utf16)) {
-    if (!_string.empty()) {
-        _runs.push_back({{0, _string.size()}, std::make_shared<const NSAttributes>(attributes)});
+    : string_(std::move(utf16)) {
+    if (!string_.empty()) {
+        runs_.push_back({{0, string_.size()}, std::make_shared<const NSAttributes>(attributes)});
     }
 }
 
 const NSAttributes& NSAttributedString::attributes(std::size_t index, NSRange* effectiveRange) const {
-    auto run = std::upper_bound(_runs.begin(), _runs.end(), index,
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
                                 [](std::size_t i, const Run& r) { return i < r.range.location; });
-    if (index >= _string.size() || run == _runs.begin()) {
+    if (index >= string_.size() || run == runs_.begin()) {
         if (effectiveRange) {
             *effectiveRange = {index, 0};
         }
@@ -64,13 +64,13 @@ const NSAttributes& NSAttributedString::attributes(std::size_t index, NSRange* e
 }
 
 NSRange NSAttributedString::clamped(NSRange range) const noexcept {
-    std::size_t start = std::min(range.location, _string.size());
-    std::size_t length = std::min(range.length, _string.size() - start);
+    std::size_t start = std::min(range.location, string_.size());
+    std::size_t length = std::min(range.length, string_.size() - start);
     return {start, length};
 }
 
 void NSMutableAttributedString::splitAt(std::size_t index) {
-    auto run = std::upper_bound(_runs.begin(), _runs.end(), index,
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
                                 [](std::size_t i, const Run& r) { return i < r.range.location; });
     --run;
     if (run->range.location == index) {
@@ -78,7 +78,7 @@ void NSMutableAttributedString::splitAt(std::size_t index) {
     }
     Run tail{{index, run->range.location + run->range.length - index}, run->attributes};
     run->range.length = index - run->range.location;
-    _runs.insert(run + 1, std::move(tail));
+    runs_.insert(run + 1, std::move(tail));
 }
 
 void NSMutableAttributedString::addAttribute(std::string_view name, const NSAttributeValue& value, NSRange range) {
@@ -88,10 +88,10 @@ void NSMutableAttributedString::addAttribute(std::string_view name, const NSAttr
     }
     splitAt(range.location);
     std::size_t end = range.location + range.length;
-    if (end < _string.size()) {
+    if (end < string_.size()) {
         splitAt(end);
     }
-    for (Run& run : _runs) {
+    for (Run& run : runs_) {
         if (run.range.location >= range.location && run.range.location < end) {
             auto changed = std::make_shared<NSAttributes>(*run.attributes);
             (*changed)[std::string(name)] = value;

@@ -58,8 +58,8 @@ public:
     // Kept as given, lone surrogates included.
     explicit NSAttributedString(std::u16string utf16, const NSAttributes& attributes = {});
 
-    const std::u16string& string() const noexcept { return _string; }
-    std::size_t length() const noexcept { return _string.size(); }
+    const std::u16string& string() const noexcept { return string_; }
+    std::size_t length() const noexcept { return string_.size(); }
 
     // A stretch of the text with one set of attributes. Runs cover the text in order; an empty
     // text has none.
@@ -67,7 +67,7 @@ public:
         NSRange range;
         std::shared_ptr<const NSAttributes> attributes;
     };
-    const std::vector<Run>& runs() const noexcept { return _runs; }
+    const std::vector<Run>& runs() const noexcept { return runs_; }
 
     // The attributes at a code unit and the run they hold over; empty outside the text.
     const NSAttributes& attributes(std::size_t index, NSRange* effectiveRange = nullptr) const;
@@ -76,8 +76,8 @@ protected:
     // The part of the range inside the text.
     NSRange clamped(NSRange range) const noexcept;
 
-    std::u16string _string;
-    std::vector<Run> _runs;
+    std::u16string string_;
+    std::vector<Run> runs_;
 };
 
 class NSMutableAttributedString : public NSAttributedString {

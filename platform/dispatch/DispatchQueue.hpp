@@ -11,7 +11,8 @@ namespace tavelo {
 // Any thread may post to it.
 class DispatchQueue {
 public:
-    // Blocks run by one drain, so that a block that keeps posting itself cannot hang it.
+    // Blocks run by one drain, so that a block that keeps posting itself cannot hang it. 100,000
+    // is far more than a frame or a test posts between two drains; the rest waits for the next.
     static constexpr std::size_t kMaxBlocksPerDrain = 100000;
 
     static DispatchQueue& main();

@@ -104,7 +104,7 @@ std::optional<std::string> Bundle::path(std::string_view name, std::optional<std
     if (base.empty() || !staysInside(file) || !staysInside(subdirectory)) {
         return std::nullopt;
     }
-    fs::path root(_bundlePath);
+    fs::path root(bundlePath_);
     fs::path candidate = root / fs::path(subdirectory) / fs::path(file);
     std::error_code error;
     fs::path resolved = fs::canonical(candidate, error);

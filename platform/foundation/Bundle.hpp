@@ -24,8 +24,8 @@ public:
     static std::shared_ptr<Bundle> main();
 
     // The directory, absolute and with links resolved.
-    const std::string& bundlePath() const noexcept { return _bundlePath; }
-    URL bundleURL() const { return URL::fileURL(_bundlePath, true); }
+    const std::string& bundlePath() const noexcept { return bundlePath_; }
+    URL bundleURL() const { return URL::fileURL(bundlePath_, true); }
 
     // The path of the resource `name` (with the extension `type`, when given and not empty) in
     // `directory` below the bundle (the bundle itself when absent or empty), when it exists.
@@ -48,9 +48,9 @@ public:
                                 std::optional<std::string_view> table = std::nullopt) const;
 
 private:
-    explicit Bundle(std::string bundlePath) : _bundlePath(std::move(bundlePath)) {}
+    explicit Bundle(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {}
 
-    std::string _bundlePath;
+    std::string bundlePath_;
 };
 
 } // namespace tavelo

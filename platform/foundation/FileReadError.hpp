@@ -15,14 +15,14 @@ public:
     enum class Kind { noSuchFile, notReadable, tooLarge };
 
     FileReadError(Kind kind, std::string path, std::string message)
-        : std::runtime_error(std::move(message)), _kind(kind), _path(std::move(path)) {}
+        : std::runtime_error(std::move(message)), kind_(kind), path_(std::move(path)) {}
 
-    Kind kind() const noexcept { return _kind; }
-    const std::string& path() const noexcept { return _path; }
+    Kind kind() const noexcept { return kind_; }
+    const std::string& path() const noexcept { return path_; }
 
 private:
-    Kind _kind;
-    std::string _path;
+    Kind kind_;
+    std::string path_;
 };
 
 // The whole contents of the regular file at `path` (Data(contentsOf:) of a file URL). Throws

@@ -13,9 +13,12 @@
 namespace tavelo {
 
 // How deep values may nest (the top-level value is at depth 1, its elements at 2, ...); deeper
-// input is refused before any decoder recurses into it.
+// input is refused before any decoder recurses into it. Documents nest some tens of levels (groups
+// of groups of shapes); 256 leaves them room while every decoder's recursion stays far within the
+// stack.
 inline constexpr std::size_t kMaxJSONDepth = 256;
-// Largest document accepted, in bytes.
+// Largest document accepted, in bytes. Exported documents reach tens of megabytes; the parser's
+// buffers grow with the input, so this bounds what one document can make it allocate.
 inline constexpr std::size_t kMaxJSONBytes = std::size_t{512} << 20;
 // A thread keeps its parsing buffers for the next document unless the input was larger than this
 // (a single huge document does not pin its buffers on every thread that read one).

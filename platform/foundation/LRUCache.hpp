@@ -20,13 +20,13 @@ template <class Key, class Value, class Hash = std::hash<Key>>
 class LRUCache {
 public:
     LRUCache(std::int64_t totalCostLimit, std::int64_t countLimit, std::shared_ptr<NotificationCenter> center)
-        : _state(std::make_shared<State>()), _center(std::move(center)) {
-        _state->totalCostLimit = static_cast<std::uint64_t>(std::max<std::int64_t>(totalCostLimit, 0));
-        _state->countLimit = std::max<std::int64_t>(countLimit, 0);
-        if (_center) {
+        : state_(std::make_shared<State>()), center_(std::move(center)) {
+        state_->totalCostLimit = static_cast<std::uint64_t>(std::max<std::int64_t>(totalCostLimit, 0));
+        state_->countLimit = std::max<std::int64_t>(countLimit, 0);
+        if (center_) {
             // A warning posted while the cache goes away finds its state gone and does nothing.
-            std::weak_ptr<State> state = _state;
-            _observer = _center->addObserver(UIApplicationDidReceiveMemoryWarningNotification,
+            std::weak_ptr<State> state = state_;
+            observer_ = center_->addObserver(UIApplicationDidReceiveMemoryWarningNotification,
                                              [state](const Notification&) {
                                                  if (auto alive = state.lock()) {
                                                      alive->removeAll();
@@ -36,8 +36,8 @@ public:
     }
 
     ~LRUCache() {
-        if (_center) {
-            _center->removeObserver(_observer);
+        if (center_) {
+            center_->removeObserver(observer_);
         }
     }
 
@@ -46,50 +46,50 @@ public:
 
     // The value stored under the key, which becomes the most recently used.
     std::optional<Value> value(const Key& key) {
-        std::lock_guard guard(_state->lock);
-        auto found = _state->index.find(key);
-        if (found == _state->index.end()) {
+        std::lock_guard guard(state_->lock);
+        auto found = state_->index.find(key);
+        if (found == state_->index.end()) {
             return std::nullopt;
         }
-        _state->entries.splice(_state->entries.begin(), _state->entries, found->second);
+        state_->entries.splice(state_->entries.begin(), state_->entries, found->second);
         return found->second->value;
     }
 
     // Stores the value as the most recently used, replacing one under the same key, then evicts
     // the least recently used entries beyond the limits (the new one last).
     void setValue(Value value, const Key& key, std::int64_t cost = 0) {
-        std::lock_guard guard(_state->lock);
-        _state->remove(key);
+        std::lock_guard guard(state_->lock);
+        state_->remove(key);
         auto unsignedCost = static_cast<std::uint64_t>(std::max<std::int64_t>(cost, 0));
-        _state->entries.push_front(Entry{key, std::move(value), unsignedCost});
-        _state->index.emplace(key, _state->entries.begin());
+        state_->entries.push_front(Entry{key, std::move(value), unsignedCost});
+        state_->index.emplace(key, state_->entries.begin());
         // Cannot wrap: the total stays within a signed limit and one cost is at most as large.
-        _state->totalCost += unsignedCost;
-        _state->evict();
+        state_->totalCost += unsignedCost;
+        state_->evict();
     }
 
     void removeValue(const Key& key) {
-        std::lock_guard guard(_state->lock);
-        _state->remove(key);
+        std::lock_guard guard(state_->lock);
+        state_->remove(key);
     }
 
-    void removeAllValues() { _state->removeAll(); }
+    void removeAllValues() { state_->removeAll(); }
 
     std::int64_t countLimit() const {
-        std::lock_guard guard(_state->lock);
-        return _state->countLimit;
+        std::lock_guard guard(state_->lock);
+        return state_->countLimit;
     }
 
     // Lowering the limit evicts at once, least recently used first.
     void setCountLimit(std::int64_t limit) {
-        std::lock_guard guard(_state->lock);
-        _state->countLimit = std::max<std::int64_t>(limit, 0);
-        _state->evict();
+        std::lock_guard guard(state_->lock);
+        state_->countLimit = std::max<std::int64_t>(limit, 0);
+        state_->evict();
     }
 
     std::size_t count() const {
-        std::lock_guard guard(_state->lock);
-        return _state->entries.size();
+        std::lock_guard guard(state_->lock);
+        return state_->entries.size();
     }
 
 private:
@@ -139,9 +139,9 @@ private:
         }
     };
 
-    std::shared_ptr<State> _state;
-    std::shared_ptr<NotificationCenter> _center;
-    NotificationCenter::ObserverToken _observer;
+    std::shared_ptr<State> state_;
+    std::shared_ptr<NotificationCenter> center_;
+    NotificationCenter::ObserverToken observer_;
 };
 
 } // namespace tavelo

@@ -12,9 +12,9 @@ std::shared_ptr<NotificationCenter> NotificationCenter::defaultCenter() {
 }
 
 NotificationCenter::ObserverToken NotificationCenter::addObserver(std::string_view name, Block block) {
-    std::lock_guard guard(_lock);
-    ObserverToken token{_nextID++};
-    _observers.push_back(Observer{token.id, std::string(name), std::make_shared<const Block>(std::move(block))});
+    std::lock_guard guard(lock_);
+    ObserverToken token{nextID_++};
+    observers_.push_back(Observer{token.id, std::string(name), std::make_shared<const Block>(std::move(block))});
     return token;
 }
 
@@ -48,16 +48,16 @@ void NotificationCenter::Observation::reset() {
 }
 
 void NotificationCenter::removeObserver(ObserverToken token) {
-    std::lock_guard guard(_lock);
-    std::erase_if(_observers, [&](const Observer& observer) { return observer.id == token.id; });
+    std::lock_guard guard(lock_);
+    std::erase_if(observers_, [&](const Observer& observer) { return observer.id == token.id; });
 }
 
 void NotificationCenter::post(const Notification& notification) {
     // The blocks run outside the lock so that they may observe, post or remove in turn.
     std::vector<std::shared_ptr<const Block>> blocks;
     {
-        std::lock_guard guard(_lock);
-        for (const Observer& observer : _observers) {
+        std::lock_guard guard(lock_);
+        for (const Observer& observer : observers_) {
             if (observer.name == notification.name) {
                 blocks.push_back(observer.block);
             }

@@ -76,9 +76,9 @@ private:
         std::shared_ptr<const Block> block;
     };
 
-    std::mutex _lock;
-    std::vector<Observer> _observers;
-    std::uint64_t _nextID = 1;
+    std::mutex lock_;
+    std::vector<Observer> observers_;
+    std::uint64_t nextID_ = 1;
 };
 
 } // namespace tavelo

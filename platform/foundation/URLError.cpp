@@ -14,7 +14,7 @@ std::string message(URLError::Code code, std::string_view detail) {
 }
 } // namespace
 
-URLError::URLError(Code code, std::string_view detail) : std::runtime_error(message(code, detail)), _code(code) {}
+URLError::URLError(Code code, std::string_view detail) : std::runtime_error(message(code, detail)), code_(code) {}
 
 std::string_view description(URLError::Code code) noexcept {
     switch (code) {

@@ -26,11 +26,11 @@ public:
     // The code's text, then the transport's own detail when there is one.
     URLError(Code code, std::string_view detail = {});
 
-    Code code() const noexcept { return _code; }
+    Code code() const noexcept { return code_; }
     std::string localizedDescription() const { return what(); }
 
 private:
-    Code _code;
+    Code code_;
 };
 
 // The fixed text of a code ("The request timed out.").

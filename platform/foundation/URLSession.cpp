@@ -134,8 +134,8 @@ struct URLSessionWorker : std::enable_shared_from_this<URLSessionWorker> {
 
     void begin(std::shared_ptr<URLSessionDataTask> task) {
         {
-            std::lock_guard guard(task->_lock);
-            if (task->_state != URLSessionDataTask::State::running) return; // cancelled meanwhile
+            std::lock_guard guard(task->lock_);
+            if (task->state_ != URLSessionDataTask::State::running) return; // cancelled meanwhile
         }
         CURL* easy = curl_easy_init();
         if (!easy) {
@@ -230,15 +230,15 @@ struct URLSessionWorker : std::enable_shared_from_this<URLSessionWorker> {
 
 URLSessionDataTask::URLSessionDataTask(std::weak_ptr<detail::URLSessionWorker> worker, URL url,
                                        CompletionHandler completion)
-    : _worker(std::move(worker)), _url(std::move(url)), _completion(std::move(completion)) {}
+    : worker_(std::move(worker)), url_(std::move(url)), completion_(std::move(completion)) {}
 
 void URLSessionDataTask::resume() {
     {
-        std::lock_guard guard(_lock);
-        if (_state != State::suspended) return;
-        _state = State::running;
+        std::lock_guard guard(lock_);
+        if (state_ != State::suspended) return;
+        state_ = State::running;
     }
-    if (auto worker = _worker.lock()) {
+    if (auto worker = worker_.lock()) {
         // The task is owned by whoever holds it and, while it runs, by the worker.
         worker->submit(shared_from_this(), true);
     } else {
@@ -248,36 +248,36 @@ void URLSessionDataTask::resume() {
 
 void URLSessionDataTask::cancel() {
     {
-        std::lock_guard guard(_lock);
-        if (_state == State::completed || _state == State::canceling) return;
-        _state = State::canceling;
+        std::lock_guard guard(lock_);
+        if (state_ == State::completed || state_ == State::canceling) return;
+        state_ = State::canceling;
     }
-    if (auto worker = _worker.lock()) worker->submit(shared_from_this(), false);
+    if (auto worker = worker_.lock()) worker->submit(shared_from_this(), false);
     else complete(std::nullopt, nullptr, URLError(URLError::Code::cancelled));
 }
 
 URLSessionDataTask::State URLSessionDataTask::state() const {
-    std::lock_guard guard(_lock);
-    return _state;
+    std::lock_guard guard(lock_);
+    return state_;
 }
 
 void URLSessionDataTask::complete(std::optional<Data> data, std::shared_ptr<const URLResponse> response,
                                   std::optional<URLError> error) {
     CompletionHandler completion;
     {
-        std::lock_guard guard(_lock);
-        if (_state == State::completed) return;
-        _state = State::completed;
-        completion = std::move(_completion);
-        _completion = nullptr;
+        std::lock_guard guard(lock_);
+        if (state_ == State::completed) return;
+        state_ = State::completed;
+        completion = std::move(completion_);
+        completion_ = nullptr;
     }
     if (completion) completion(std::move(data), std::move(response), std::move(error));
 }
 
 URLSession::URLSession(URLSessionConfiguration configuration)
-    : _configuration(configuration), _worker(std::make_shared<detail::URLSessionWorker>(configuration)) {}
+    : configuration_(configuration), worker_(std::make_shared<detail::URLSessionWorker>(configuration)) {}
 
-URLSession::~URLSession() { _worker->stop(); }
+URLSession::~URLSession() { worker_->stop(); }
 
 std::shared_ptr<URLSession> URLSession::make(URLSessionConfiguration configuration) {
     initializeCurlOnce();
@@ -291,7 +291,7 @@ std::shared_ptr<URLSession> URLSession::shared() {
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URL& url, URLSessionDataTask::CompletionHandler completion) {
-    return std::make_shared<URLSessionDataTask>(_worker, url, std::move(completion));
+    return std::make_shared<URLSessionDataTask>(worker_, url, std::move(completion));
 }
 
 } // namespace tavelo

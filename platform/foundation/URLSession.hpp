@@ -36,7 +36,7 @@ public:
     void cancel();
 
     State state() const;
-    const URL& originalURL() const noexcept { return _url; }
+    const URL& originalURL() const noexcept { return url_; }
 
     // Sessions make tasks; a task without a worker completes as cancelled when resumed.
     URLSessionDataTask(std::weak_ptr<detail::URLSessionWorker> worker, URL url, CompletionHandler completion);
@@ -47,17 +47,19 @@ private:
     // Runs the completion if nothing did yet, and drops it.
     void complete(std::optional<Data> data, std::shared_ptr<const URLResponse> response, std::optional<URLError> error);
 
-    mutable std::mutex _lock;
-    State _state = State::suspended;
-    std::weak_ptr<detail::URLSessionWorker> _worker;
-    URL _url;
-    CompletionHandler _completion;
+    mutable std::mutex lock_;
+    State state_ = State::suspended;
+    std::weak_ptr<detail::URLSessionWorker> worker_;
+    URL url_;
+    CompletionHandler completion_;
 };
 
 struct URLSessionConfiguration {
-    // The largest body accepted by default; a larger one fails with dataLengthExceedsMaximum.
+    // The largest body accepted by default; a larger one fails with dataLengthExceedsMaximum. It is
+    // the largest document the JSON reader takes (kMaxJSONBytes): a larger one could not be read.
     static constexpr std::size_t kDefaultMaximumResponseBytes = std::size_t{512} << 20;
-    // Redirects followed for one load; one more fails with httpTooManyRedirects.
+    // Redirects followed for one load; one more fails with httpTooManyRedirects. Servers redirect
+    // a few times at most; 16 ends a loop of redirects early.
     static constexpr long kMaxRedirects = 16;
 
     // Seconds without any progress (connecting, or between received bytes) before timedOut.
@@ -85,13 +87,13 @@ public:
     // A suspended task for the URL.
     std::shared_ptr<URLSessionDataTask> dataTask(const URL& url, URLSessionDataTask::CompletionHandler completion);
 
-    const URLSessionConfiguration& configuration() const noexcept { return _configuration; }
+    const URLSessionConfiguration& configuration() const noexcept { return configuration_; }
 
 private:
     explicit URLSession(URLSessionConfiguration configuration);
 
-    URLSessionConfiguration _configuration;
-    std::shared_ptr<detail::URLSessionWorker> _worker;
+    URLSessionConfiguration configuration_;
+    std::shared_ptr<detail::URLSessionWorker> worker_;
 };
 
 } // namespace tavelo

@@ -18,7 +18,7 @@ std::shared_ptr<CAAnimationGroup> CAAnimationGroup::make() {
 
 // Members nested too deep (or a group inside itself) are left out of the copy.
 CAAnimationGroup::CAAnimationGroup(const CAAnimationGroup& other) : CAAnimation(other) {
-    if (evaluationDepth >= kMaxNestingDepth) {
+    if (evaluationDepth >= kMaxNestedGroups) {
         return;
     }
     DepthGuard guard;
@@ -33,7 +33,7 @@ std::shared_ptr<CAAnimation> CAAnimationGroup::copy() const {
 }
 
 void CAAnimationGroup::collectKeyPaths(std::vector<std::string>& keyPaths) const {
-    if (evaluationDepth >= kMaxNestingDepth) {
+    if (evaluationDepth >= kMaxNestedGroups) {
         return;
     }
     DepthGuard guard;
@@ -44,7 +44,7 @@ void CAAnimationGroup::collectKeyPaths(std::vector<std::string>& keyPaths) const
 
 void CAAnimationGroup::applySample(const CATimingSample& sample, double progress,
                                    CALayer& presentation) const {
-    if (evaluationDepth >= kMaxNestingDepth) {
+    if (evaluationDepth >= kMaxNestedGroups) {
         return;
     }
     DepthGuard guard;

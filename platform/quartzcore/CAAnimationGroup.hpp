@@ -11,8 +11,11 @@ namespace tavelo {
 // later one winning where two set the same key.
 class CAAnimationGroup : public CAAnimation {
 public:
-    // Members nested deeper than this are neither copied nor evaluated.
-    static constexpr std::size_t kMaxNestingDepth = 64;
+    // Groups nested deeper than this inside one another are neither copied nor evaluated. Copying
+    // and evaluation recurse once per level; the engines nest two (a playback wrapper around a
+    // group of segments), so 64 is ample and keeps a group that holds itself from recursing
+    // without end.
+    static constexpr std::size_t kMaxNestedGroups = 64;
 
     std::vector<std::shared_ptr<CAAnimation>> animations;
 

@@ -43,7 +43,9 @@ public:
     // Tag of the presentation-copy constructor, init(layer:).
     struct InitLayer {};
 
-    // Attached animations per layer; adding more drops the oldest.
+    // Attached animations per layer; adding more drops the oldest. A layer carries one animation
+    // per animated property, some tens at most; 4096 leaves callers room to add under new keys while
+    // one that keeps adding cannot grow the list, and every evaluation of it, without end.
     static constexpr std::size_t kMaxAnimations = 4096;
 
     using Actions = std::map<std::string, std::shared_ptr<CAAnimation>, std::less<>>;

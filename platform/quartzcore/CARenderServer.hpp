@@ -15,7 +15,9 @@ namespace tavelo {
 // delivers delegate callbacks and transaction completions.
 class CARenderServer {
 public:
-    // Display rounds per tick: displaying may mark further layers, up to this many times.
+    // Display rounds per tick: displaying may mark further layers, up to this many times. Such
+    // chains are a level or two deep (a root that redraws its sublayers); 16 covers far longer ones
+    // and keeps two layers that keep marking each other from hanging the tick.
     static constexpr std::size_t kMaxDisplayRounds = 16;
 
     void attach(std::shared_ptr<CALayer> root);

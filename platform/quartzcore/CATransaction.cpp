@@ -58,7 +58,7 @@ bool allDone(const PendingCompletion& pending) {
 
 void CATransaction::begin() {
     State& s = state();
-    if (s.explicitStack.size() >= kMaxNestingDepth) {
+    if (s.explicitStack.size() >= kMaxNestedTransactions) {
         ++s.foldedBegins;
         return;
     }

@@ -13,8 +13,10 @@ class CAMediaTimingFunction;
 // server commits it at the start of every tick. Main thread only.
 class CATransaction {
 public:
-    // Explicit transactions nest deeper than this are folded into the innermost one.
-    static constexpr std::size_t kMaxNestingDepth = 256;
+    // Explicit transactions nested deeper than this are folded into the innermost one. Callers
+    // nest one per call level, a handful deep; 256 leaves them wide room while a begin without its
+    // commit, repeated in a loop, cannot grow the stack of open transactions without end.
+    static constexpr std::size_t kMaxNestedTransactions = 256;
     static constexpr double kDefaultAnimationDuration = 0.25;
 
     static void begin();

@@ -18,7 +18,8 @@
 namespace tavelo {
 
 // Polygons and stars take their point count from the document; more points than this are built
-// as this many.
+// as this many. Each point adds two vertices: 10,000 points lie less than a pixel apart on any star
+// that fits a screen, and a count from the document cannot build millions of vertices.
 inline constexpr CGFloat kMaxPolystarPoints = 10'000;
 
 // A range of a path's length, from its first point.

@@ -31,7 +31,9 @@ double usableTimeStretch(const LayerModel& layer) noexcept;
 
 // The precomposition assets being built, outermost first. A precomposition whose asset is already
 // on the path (an asset that contains itself, directly or through others), or that would nest
-// deeper than kMaxPrecompositionDepth, is built as nothing.
+// deeper than kMaxPrecompositionDepth, is built as nothing. Documents nest a few levels; each
+// level recurses once more in both engines' builders and adds a level to every draw, so 64 leaves
+// wide room and keeps both bounded.
 class PrecompositionPath {
 public:
     static constexpr std::size_t kMaxPrecompositionDepth = 64;

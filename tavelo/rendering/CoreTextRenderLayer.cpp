@@ -134,20 +134,27 @@ void CoreTextRenderLayer::sizeToFitText() {
 
 void CoreTextRenderLayer::updateTextContent() {
     if (!font_ || !text_ || text_->empty() || (!fillColor_ && !strokeColor_)) {
-        drawingRect_ = CGRect::zero();
-        drawingAnchor_ = CGPoint{0, 0};
-        attributedString_ = nullptr;
-        fillFrameSetter_ = nullptr;
-        strokeFrameSetter_ = nullptr;
+        clearContent();
         return;
     }
+    const NSAttributes attributes = textAttributes();
+    auto fillString = std::make_shared<NSMutableAttributedString>(std::string_view(*text_), attributes);
+    if (selectedRangeOpacity_) colorSelectedRange(*fillString, *selectedRangeOpacity_);
+    attributedString_ = fillString;
+    makeFrameSetters(attributes, fillString);
+    sizeDrawingRect(fillString->length());
+}
 
-    const CGFloat ascent = font_->ascent();
-    const CGFloat descent = font_->descent();
-    const CGFloat capHeight = font_->capHeight();
-    const CGFloat leading = font_->leading();
-    const CGFloat fontLineHeight = leading + ascent + descent;
+void CoreTextRenderLayer::clearContent() {
+    drawingRect_ = CGRect::zero();
+    drawingAnchor_ = CGPoint{0, 0};
+    attributedString_ = nullptr;
+    fillFrameSetter_ = nullptr;
+    strokeFrameSetter_ = nullptr;
+}
 
+NSAttributes CoreTextRenderLayer::textAttributes() const {
+    const CGFloat fontLineHeight = font_->leading() + font_->ascent() + font_->descent();
     auto style = std::make_shared<NSParagraphStyle>();
     style->lineSpacing = std::max(lineHeight_ - fontLineHeight, -fontLineHeight);
     style->lineHeightMultiple = 1;
@@ -162,40 +169,39 @@ void CoreTextRenderLayer::updateTextContent() {
         {NSParagraphStyleAttributeName, NSParagraphStyleRef(std::move(style))},
     };
     if (fillColor_) attributes[NSForegroundColorAttributeName] = fillColor_;
+    return attributes;
+}
 
-    auto fillString = std::make_shared<NSMutableAttributedString>(std::string_view(*text_), attributes);
-
-    if (selectedRangeOpacity_) {
-        const CGFloat opacity = *selectedRangeOpacity_;
-        const std::size_t length = fillString->length();
-        double s = 0;
-        double e = 0;
-        if (textRangeUnit_ == TextRangeUnit::index) {
-            s = start_.value_or(0);
-            e = end_ ? static_cast<double>(*end_) : static_cast<double>(characterCount(*text_));
-        } else {
-            s = std::round(start_.value_or(0) / 100.0 * static_cast<double>(length));
-            e = std::round(end_.value_or(100) / 100.0 * static_cast<double>(length));
-        }
-        const std::size_t from = clampedPosition(s, length);
-        const std::size_t to = clampedPosition(e, length);
-        TaveloColor selected(0, 0, 0, opacity);
-        if (fillColor_) {
-            if (const auto rgb = rgbComponents(*fillColor_)) {
-                selected = TaveloColor((*rgb)[0], (*rgb)[1], (*rgb)[2], opacity);
-            } else {
-                TaveloLogger::shared()->warn(
-                    [&] { return "Could not convert color " + fillColor_->description() + " to RGB values."; },
-                    CallSite{"CoreTextRenderLayer", 296});
-            }
-        }
-        fillString->addAttribute(NSForegroundColorAttributeName, configuredCGColor(selected),
-                                 NSRange{std::min(from, to), std::max(from, to) - std::min(from, to)});
+void CoreTextRenderLayer::colorSelectedRange(NSMutableAttributedString& fillString, CGFloat opacity) const {
+    const std::size_t length = fillString.length();
+    double s = 0;
+    double e = 0;
+    if (textRangeUnit_ == TextRangeUnit::index) {
+        s = start_.value_or(0);
+        e = end_ ? static_cast<double>(*end_) : static_cast<double>(characterCount(*text_));
+    } else {
+        s = std::round(start_.value_or(0) / 100.0 * static_cast<double>(length));
+        e = std::round(end_.value_or(100) / 100.0 * static_cast<double>(length));
     }
+    const std::size_t from = clampedPosition(s, length);
+    const std::size_t to = clampedPosition(e, length);
+    TaveloColor selected(0, 0, 0, opacity);
+    if (fillColor_) {
+        if (const auto rgb = rgbComponents(*fillColor_)) {
+            selected = TaveloColor((*rgb)[0], (*rgb)[1], (*rgb)[2], opacity);
+        } else {
+            TaveloLogger::shared()->warn(
+                [&] { return "Could not convert color " + fillColor_->description() + " to RGB values."; },
+                CallSite{"CoreTextRenderLayer", 296});
+        }
+    }
+    fillString.addAttribute(NSForegroundColorAttributeName, configuredCGColor(selected),
+                            NSRange{std::min(from, to), std::max(from, to) - std::min(from, to)});
+}
 
-    attributedString_ = fillString;
+void CoreTextRenderLayer::makeFrameSetters(const NSAttributes& attributes,
+                                           const std::shared_ptr<const NSMutableAttributedString>& fillString) {
     fillFrameSetter_ = fillColor_ ? CTFramesetterCreateWithAttributedString(fillString) : nullptr;
-
     if (strokeColor_) {
         NSAttributes strokeAttributes = attributes;
         strokeAttributes.erase(NSForegroundColorAttributeName);
@@ -207,15 +213,20 @@ void CoreTextRenderLayer::updateTextContent() {
         strokeFrameSetter_ = nullptr;
         strokeWidth_ = 0;
     }
+}
 
+void CoreTextRenderLayer::sizeDrawingRect(std::size_t length) {
     const CTFramesetterRef& sizing = fillFrameSetter_ ? fillFrameSetter_ : strokeFrameSetter_;
     if (!sizing) return;
+    const CGFloat ascent = font_->ascent();
+    const CGFloat descent = font_->descent();
+    const CGFloat capHeight = font_->capHeight();
 
     CGPoint anchor{0, 0};
     if (!preferredSize_) {
         constexpr CGFloat unlimited = std::numeric_limits<CGFloat>::max();
         const CGSize suggested = CTFramesetterSuggestFrameSizeWithConstraints(
-            sizing, CFRange{0, static_cast<CFIndex>(fillString->length())}, CGSize{unlimited, unlimited});
+            sizing, CFRange{0, static_cast<CFIndex>(length)}, CGSize{unlimited, unlimited});
         switch (alignment_) {
         case NSTextAlignment::left: anchor = CGPoint{0, ascent}; break;
         case NSTextAlignment::center: anchor = CGPoint{suggested.width * 0.5, ascent}; break;

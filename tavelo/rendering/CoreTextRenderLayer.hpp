@@ -93,7 +93,20 @@ public:
 
 private:
     void invalidateContent();
+    // Rebuilds the strings and framesetters and sizes the drawing rectangle, phase by phase below.
     void updateTextContent();
+    // Nothing to draw: no font, no text or no colour.
+    void clearContent();
+    // Font, kerning, ligatures off, the paragraph style of the line height, and the fill colour.
+    NSAttributes textAttributes() const;
+    // The foreground of the selected range takes the fill colour's red, green and blue at `opacity`.
+    void colorSelectedRange(NSMutableAttributedString& fillString, CGFloat opacity) const;
+    // One framesetter per drawn colour; without a stroke colour the stroke width counts as 0.
+    void makeFrameSetters(const NSAttributes& attributes,
+                          const std::shared_ptr<const NSMutableAttributedString>& fillString);
+    // The drawing rectangle and anchor: the text's own size, or the preferred size with room above
+    // the cap height and below the baseline; a drawn stroke widens it.
+    void sizeDrawingRect(std::size_t length);
 
     std::optional<std::string> text_;
     CTFontRef font_;

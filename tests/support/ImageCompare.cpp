@@ -9,6 +9,22 @@
 namespace tavelo::test {
 namespace {
 
+// Fails the run once, at its end, with every golden it wrote.
+class WrittenGoldensReport final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const std::vector<std::string>& written = writtenGoldens();
+        if (written.empty()) return;
+        std::string list;
+        for (const std::string& golden : written) list += "\n  " + golden;
+        ADD_FAILURE() << "TAVELO_UPDATE_GOLDENS=1 wrote " << written.size()
+                      << " golden images; look at each before committing it:" << list;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const writtenGoldensReport =
+    ::testing::AddGlobalTestEnvironment(new WrittenGoldensReport);
+
 int channelDifference(const CGImage& a, const CGImage& b, std::size_t x, std::size_t y) {
     const auto p = a.pixel(x, y), q = b.pixel(x, y);
     int largest = 0;
@@ -49,6 +65,11 @@ ImageDifference compareImages(const CGImage& actual, const CGImage& expected, in
     return result;
 }
 
+std::vector<std::string>& writtenGoldens() {
+    static std::vector<std::string> written;
+    return written;
+}
+
 ::testing::AssertionResult matchesGolden(const CGImage& actual, const std::string& golden, int tolerance,
                                          std::size_t allowedMismatches) {
     const std::filesystem::path path = std::filesystem::path(TAVELO_SOURCE_DIR) / golden;
@@ -56,7 +77,10 @@ ImageDifference compareImages(const CGImage& actual, const CGImage& expected, in
     if (update && std::string_view(update) == "1") {
         std::filesystem::create_directories(path.parent_path());
         actual.writePNG(path);
-        return ::testing::AssertionSuccess() << "golden written: " << golden;
+        std::vector<std::string>& written = writtenGoldens();
+        if (std::find(written.begin(), written.end(), golden) == written.end()) written.push_back(golden);
+        return ::testing::AssertionFailure() << golden << " written by TAVELO_UPDATE_GOLDENS=1: look at it, then run "
+                                             << "again without the switch";
     }
     std::filesystem::create_directories(path.parent_path());
     const std::filesystem::path actualPath = path.string() + ".actual.png";

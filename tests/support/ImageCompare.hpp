@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tavelo::test {
 
@@ -25,8 +26,13 @@ ImageDifference compareImages(const CGImage& actual, const CGImage& expected, in
 
 // Compares with the golden PNG at `golden` (relative to the repository root). On a mismatch
 // writes "<golden>.actual.png" and "<golden>.diff.png" (mismatches red over a faded copy) next to
-// it. With TAVELO_UPDATE_GOLDENS=1 in the environment the golden is (re)written instead.
+// it. With TAVELO_UPDATE_GOLDENS=1 in the environment the golden is (re)written instead, and the
+// comparison fails: a rewritten golden is checked by eye before it counts, never passed silently.
 ::testing::AssertionResult matchesGolden(const CGImage& actual, const std::string& golden,
                                          int tolerance = kPixelTolerance, std::size_t allowedMismatches = 0);
+
+// The goldens written in this run, each once, in order. At the end of a run that wrote any, one
+// more failure lists them all.
+std::vector<std::string>& writtenGoldens();
 
 } // namespace tavelo::test

@@ -29,7 +29,8 @@ namespace tavelo::tool {
 namespace {
 
 // A document is free to hold any frame rate and range; a duration is only given for rates in
-// this range (frames per second) and finite frame counts.
+// this range (frames per second) and finite frame counts. Outside it a duration in seconds says
+// nothing a reader can use: over a quarter of an hour per frame, or under a microsecond.
 constexpr double kMinFrameRate = 1e-3;
 constexpr double kMaxFrameRate = 1e6;
 

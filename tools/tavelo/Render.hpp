@@ -11,7 +11,8 @@ namespace tavelo::tool {
 
 extern const CommandSyntax renderSyntax;
 
-// The most frames one render writes.
+// The most frames one render writes, each a PNG file: close to an hour at 30 frames per second,
+// while a huge range cannot fill the disk.
 inline constexpr std::size_t kMaxRenderFrames = 100'000;
 // Renders of at least this many frames report their progress on the error stream.
 inline constexpr std::size_t kRenderProgressFrames = 25;

@@ -20,7 +20,9 @@
 namespace tavelo {
 
 // At most this many keyframes come out of combining groups: the sampled way makes ten per frame,
-// so a longer span is sampled more coarsely, after a compatibility issue.
+// so a longer span is sampled more coarsely, after a compatibility issue. Every keyframe becomes a
+// value, a key time and a timing function of the built animation; this is the bound of a resampled
+// property too (kMaxResampledKeyframes).
 inline constexpr std::size_t kMaxCombinedKeyframes = 36'000;
 
 namespace CompatibilityMessage {

@@ -15,7 +15,8 @@
 namespace tavelo {
 
 // At most this many keyframes come out of resampling one property: 20 minutes at 30 frames per
-// second. A longer range is sampled more coarsely, after a compatibility issue.
+// second, longer than animations run, while a range of millions of frames cannot make millions of
+// keyframes per property. A longer range is sampled more coarsely, after a compatibility issue.
 inline constexpr std::size_t kMaxResampledKeyframes = 36'000;
 
 namespace CompatibilityMessage {

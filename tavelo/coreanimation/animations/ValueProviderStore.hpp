@@ -19,6 +19,8 @@ namespace tavelo {
 
 // Bounds on one keypath match: matching steps of the expression engine (each on the order of a
 // millisecond) and bytes of its backtracking stack. A match that reaches either is no match.
+// Keypaths are a few short names and match in far less than a step; 50 steps and 256 KiB stop a
+// pattern that backtracks without end within a few frames' time and before it takes much memory.
 inline constexpr std::int32_t kKeypathMatchTimeLimit = 50;
 inline constexpr std::int32_t kKeypathMatchStackLimit = 256 * 1024;
 

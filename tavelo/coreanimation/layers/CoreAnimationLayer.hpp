@@ -49,7 +49,10 @@ public:
     };
 
     static constexpr std::string_view kProgressKey = "animationProgress";
-    // Over this many time-remapped layers × frames the animation is reported as too costly.
+    // Over this many time-remapped layers × frames the animation is reported as too costly: every
+    // property below a remapping is resampled once per frame, so the set-up grows with the product.
+    // Ten remapped layers over 6,000 frames (more than three minutes at 30 frames per second) pass
+    // it; automatic playback then takes the main-thread engine instead.
     static constexpr std::size_t kMaxTimeRemappingCost = 59'999;
 
     // Builds the layer tree. Throws CompatibilityTracker::Error (abort mode), InvalidAnimationError,

@@ -212,7 +212,10 @@ std::shared_ptr<const ShapeItem> scaledCopyForChildGroup(const std::shared_ptr<c
         context, false,
         [&](const TaveloVector1D& w, const TaveloVector3D& s) {
             if (!(s.x == s.y)) context.reportCompatibilityIssue(separateScaleMessage(s.x, s.y, item->name));
-            return TaveloVector1D(w.value * (100 / s.x));
+            // A group scaled to nothing on x draws nothing: its stroke keeps its own width rather
+            // than an infinite one (or no number at all) that would reach the platform.
+            const double scaled = w.value * (100 / s.x);
+            return TaveloVector1D(std::isfinite(scaled) ? scaled : w.value);
         },
         *stroke->strokeWidth(), scale);
     return std::dynamic_pointer_cast<const ShapeItem>(

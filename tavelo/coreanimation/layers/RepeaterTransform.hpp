@@ -8,7 +8,9 @@
 
 namespace tavelo {
 
-// A repeater makes at most this many copies; the document's count is read as it is given.
+// A repeater makes at most this many copies; the document's count is read as it is given. Each
+// copy builds its own layers of the repeated items: documents repeat a few to some tens of times,
+// and 1,000 keeps a count from the document from building layers without end.
 inline constexpr std::size_t kMaxRepeaterCopies = 1'000;
 
 // The copies a repeater makes: its first keyframe's count, truncated, within kMaxRepeaterCopies;

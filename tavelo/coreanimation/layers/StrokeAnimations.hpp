@@ -14,6 +14,8 @@ namespace tavelo {
 
 // A trim's range repeats the path at most this many times: offsets of many turns, or huge or
 // non-finite trim values, are drawn within it (the range is cut at the end of the last copy).
+// Every copy adds the whole path to the drawn one; 100 covers offsets of 99 turns, far more than
+// documents animate, and bounds the drawn path at 100 times the shape's.
 inline constexpr int kMaxTrimPathMultiplier = 100;
 
 // A trim as the platform can show it: start and end in percent of one copy of the path, ordered,

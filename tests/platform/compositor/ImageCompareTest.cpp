@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tavelo {
@@ -39,6 +41,34 @@ TEST(ImageCompareTest, GoldenFilesOnFailureAndSuccess) {
     EXPECT_TRUE(test::matchesGolden(*grey(100, 2, 180), golden, 2, 2)); // allowed mismatches
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".diff.png"));
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".actual.png"));
+    std::filesystem::remove_all(file.parent_path());
+}
+
+// A regeneration run writes the golden and fails, naming the file; the run's list holds it for
+// the failure that closes the run.
+TEST(ImageCompareTest, RewritingAGoldenFailsAndIsListed) {
+    const char* before = std::getenv("TAVELO_UPDATE_GOLDENS");
+    const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+    const std::string golden = "build/image-compare-test/rewritten.png";
+    const std::filesystem::path file = std::filesystem::path(TAVELO_SOURCE_DIR) / golden;
+    std::filesystem::remove_all(file.parent_path());
+    const std::size_t listed = test::writtenGoldens().size();
+
+    setenv("TAVELO_UPDATE_GOLDENS", "1", 1);
+    const ::testing::AssertionResult result = test::matchesGolden(*grey(100), golden);
+    if (previous) {
+        setenv("TAVELO_UPDATE_GOLDENS", previous->c_str(), 1);
+    } else {
+        unsetenv("TAVELO_UPDATE_GOLDENS");
+    }
+
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find(golden), std::string::npos) << result.message();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(test::writtenGoldens().size(), listed + 1);
+    EXPECT_EQ(test::writtenGoldens().back(), golden);
+    // This run's own golden is not one to look at.
+    test::writtenGoldens().pop_back();
     std::filesystem::remove_all(file.parent_path());
 }
 

@@ -391,7 +391,7 @@ TEST_F(CALayerTest, ActionsDictionaryEntries) {
 }
 
 TEST_F(CALayerTest, TransactionsNestAndFoldBeyondTheLimit) {
-    const std::size_t deep = CATransaction::kMaxNestingDepth + 10;
+    const std::size_t deep = CATransaction::kMaxNestedTransactions + 10;
     for (std::size_t i = 0; i < deep; ++i) CATransaction::begin();
     EXPECT_EQ(CATransaction::depth(), deep);
     CATransaction::setDisableActions(true);

@@ -267,6 +267,46 @@ TEST_F(CAAnimationGroupTest, BoundariesAndClipping) {
     }
 }
 
+// Groups inside groups are evaluated, listed and copied down to kMaxNestedGroups levels; a member
+// below that is left out of each.
+TEST_F(CAAnimationGroupTest, NestingIsBounded) {
+    constexpr std::size_t kLimit = CAAnimationGroup::kMaxNestedGroups;
+    for (const std::size_t levels : {kLimit, kLimit + 1}) {
+        SCOPED_TRACE(std::to_string(levels) + " levels");
+        const bool within = levels == kLimit;
+        std::shared_ptr<CAAnimation> nested = frames(0, 10, 1);
+        for (std::size_t i = 0; i < levels; ++i) {
+            auto group = CAAnimationGroup::make();
+            group->animations = {nested};
+            group->duration = 1;
+            nested = group;
+        }
+        auto layer = CALayer::make();
+        layer->setValue(-1.0, "currentFrame");
+        const auto shown = layer->presentation(0);
+        nested->apply(0.5, *shown);
+        EXPECT_EQ(shown->value("currentFrame"), CAValue(within ? 5.0 : -1.0));
+
+        std::vector<std::string> keyPaths;
+        nested->collectKeyPaths(keyPaths);
+        EXPECT_EQ(keyPaths, within ? std::vector<std::string>{"currentFrame"} : std::vector<std::string>{});
+
+        // The copy keeps every level; the innermost animation only within the limit.
+        std::shared_ptr<const CAAnimation> copied = nested->copy();
+        std::size_t copiedLevels = 0;
+        while (const auto* group = dynamic_cast<const CAAnimationGroup*>(copied.get())) {
+            ++copiedLevels;
+            if (group->animations.empty()) {
+                copied = nullptr;
+                break;
+            }
+            copied = group->animations.front();
+        }
+        EXPECT_EQ(copiedLevels, levels);
+        EXPECT_EQ(copied != nullptr, within);
+    }
+}
+
 TEST_F(CAAnimationGroupTest, FilledReversedAndOffsetGroups) {
     auto layer = CALayer::make();
     layer->setValue(-1.0, "currentFrame");

@@ -30,6 +30,7 @@ CGFloat distanceFrom(CGPoint p, CGPoint center) { return std::hypot(p.x - center
 // little short of the arc), and the path the sum.
 void expectMeasured(const BezierPath& path) {
     const std::vector<test::Cubic> cubics = test::segments(path);
+    ASSERT_EQ(path.elementLengths().size(), cubics.size() + 1);
     CGFloat sum = 0;
     for (std::size_t k = 0; k < cubics.size(); ++k) {
         const CGFloat arc = cubics[k].lengthTo(1);

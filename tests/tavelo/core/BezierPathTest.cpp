@@ -60,6 +60,8 @@ TEST(BezierPathDecoding, BothDecodersBuildTheSamePath) {
     }
     const BezierPath path = dictionaryPath(curved);
     // Tangents are absolute; the closing vertex returns through the first vertex's inTangent.
+    ASSERT_GE(path.elements().size(), 3u);
+    ASSERT_FALSE(path.elementLengths().empty());
     EXPECT_EQ(path.elements()[1].vertex, (CurveVertex{{10, 0}, {7, 0}, {10, 4}}));
     EXPECT_EQ(path.elements()[2].vertex, (CurveVertex{{0, 0}, {0, 2}, {0, 0}}));
     EXPECT_EQ(path.elementLengths()[0], 0);
@@ -252,12 +254,15 @@ TEST(BezierPathTrim, WholeEmptyAndWrappedRanges) {
     ASSERT_EQ(middle.size(), 1u);
     EXPECT_FALSE(middle[0].closed());
     EXPECT_NEAR(middle[0].length(), 20, 1e-9);
+    ASSERT_FALSE(middle[0].elements().empty());
     expectNear(middle[0].elements().front().vertex.point, {5, 0});
     expectNear(middle[0].elements().back().vertex.point, {5, 10});
 
     // Offset 30 moves (0, 20) to (30, 50): the part from the first point comes first.
     const std::vector<BezierPath> wrapped = path.trim(0, 20, 30);
     ASSERT_EQ(wrapped.size(), 2u);
+    ASSERT_FALSE(wrapped[0].elements().empty());
+    ASSERT_FALSE(wrapped[1].elements().empty());
     expectNear(wrapped[0].elements().front().vertex.point, {0, 0});
     expectNear(wrapped[0].elements().back().vertex.point, {10, 0});
     expectNear(wrapped[1].elements().front().vertex.point, {0, 10});
@@ -350,6 +355,8 @@ TEST(BezierPathTrim, TrimPathAtLengthsContinuesFromTheLastRange) {
     const PathLengthRange ranges[] = {{2, 10}, {15, 35}};
     const std::vector<BezierPath> pieces = path.trimPathAtLengths(ranges);
     ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_FALSE(pieces[0].elements().empty());
+    ASSERT_EQ(pieces[1].elements().size(), 4u);
     expectNear(pieces[0].elements().front().vertex.point, {2, 0});
     expectNear(pieces[0].elements().back().vertex.point, {10, 0});
     EXPECT_NEAR(pieces[0].length(), 8, 1e-9);
@@ -368,7 +375,7 @@ std::vector<CGFloat> lengthsOf(const BezierPath& path) {
 // vertices alone do not give (its first element carries the side that reaches it).
 BezierPath pieceAfterAdjacentRange() {
     const PathLengthRange ranges[] = {{0, 10}, {10, 30}};
-    return square().trimPathAtLengths(ranges)[1];
+    return square().trimPathAtLengths(ranges).at(1);
 }
 
 // Lengths are measured on the first query; copies, moves and assignments carry whatever was
@@ -475,6 +482,8 @@ TEST(CompoundBezierPathTrim, IndividuallyAndSimultaneously) {
     // (0.25, 0.75) moved by 0.5 is the ranges (0, 20) and (60, 80).
     const CompoundBezierPath wrapped = compound.trim(0.25, 0.75, 0.5, false);
     ASSERT_EQ(wrapped.paths().size(), 2u);
+    ASSERT_FALSE(wrapped.paths()[0].elements().empty());
+    ASSERT_FALSE(wrapped.paths()[1].elements().empty());
     expectNear(wrapped.paths()[0].elements().back().vertex.point, {10, 10});
     EXPECT_NEAR(wrapped.paths()[0].length(), 20, 1e-9);
     expectNear(wrapped.paths()[1].elements().front().vertex.point, {20, 20});

@@ -101,6 +101,7 @@ TEST(KeyframeGroupDecoding, WhereTheDecodersDiffer) {
     const auto bad = decode<TaveloVector1D>(R"({"k": [{"s": 1, "e": 7, "t": 0}, {"s": "x", "t": 5}]})");
     EXPECT_FALSE(bad.keyed);
     ASSERT_TRUE(bad.dictionary);
+    ASSERT_EQ(bad.dictionary->keyframes().size(), 2u);
     EXPECT_EQ(bad.dictionary->keyframes()[1].value, TaveloVector1D(7));
 }
 
@@ -109,6 +110,8 @@ TEST(KeyframeGroupDecoding, EmptyListsAreValuesForSomeTypes) {
     EXPECT_EQ(*vector.keyed, KeyframeGroup<TaveloVector3D>(TaveloVector3D(0, 0, 0)));
     EXPECT_EQ(*vector.dictionary, *vector.keyed);
     const auto color = decode<TaveloColor>(R"({"k": []})");
+    ASSERT_TRUE(color.dictionary);
+    ASSERT_EQ(color.dictionary->keyframes().size(), 1u);
     EXPECT_EQ(color.dictionary->keyframes()[0].value, TaveloColor(0, 0, 0, 1));
     const auto doubles = decode<std::vector<double>>(R"({"k": []})");
     ASSERT_EQ(doubles.dictionary->keyframes().size(), 1u);
@@ -131,6 +134,7 @@ TEST(KeyframeGroupDecoding, ExpressionsAndPaths) {
     ASSERT_TRUE(paths.dictionary);
     EXPECT_EQ(*paths.keyed, *paths.dictionary);
     ASSERT_EQ(paths.dictionary->keyframes().size(), 2u);
+    ASSERT_FALSE(paths.dictionary->keyframes()[1].value.elements().empty());
     EXPECT_EQ(paths.dictionary->keyframes()[1].value.elements()[0].vertex.point, (CGPoint{2, 2}));
 }
 
@@ -162,6 +166,7 @@ TEST(KeyframeGroup, EqualityIgnoresTheExpressionAndMapKeepsEverythingElse) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(std::hash<Group1D>{}(a), std::hash<Group1D>{}(b));
     const KeyframeGroup<double> doubled = a.map([](const TaveloVector1D& v) { return v.value * 2; });
+    ASSERT_EQ(doubled.keyframes().size(), 2u);
     EXPECT_EQ(doubled.keyframes()[1].value, 4.0);
     EXPECT_EQ(doubled.keyframes()[1].inTangent(), TaveloVector2D(0.5, 0.5));
     EXPECT_TRUE(doubled.keyframes()[1].isHold);

@@ -1,12 +1,17 @@
 #include "tavelo/coreanimation/layers/GroupLayer.hpp"
 
+#include "AnimationFixtures.hpp"
 #include "ShapeFixtures.hpp"
+#include "platform/dispatch/MediaClock.hpp"
+#include "platform/quartzcore/CAShapeLayer.hpp"
 #include "tavelo/coreanimation/layers/RepeaterLayer.hpp"
 #include "tavelo/coreanimation/layers/ShapeAnimations.hpp"
 #include "tavelo/coreanimation/layers/ShapeItemLayer.hpp"
 #include "tavelo/model/Stroke.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tavelo {
 namespace {
@@ -56,6 +61,12 @@ std::shared_ptr<T> as(const std::shared_ptr<CALayer>& layer) {
     return std::dynamic_pointer_cast<T>(layer);
 }
 
+// The one group layer an item list builds; null when it builds anything else.
+std::shared_ptr<GroupLayer> singleGroup(const std::vector<std::string>& texts, const LayerContext& context) {
+    const auto layers = build(texts, context);
+    return layers.size() == 1 ? as<GroupLayer>(layers.front()) : nullptr;
+}
+
 std::string names(const std::vector<ShapeItemLayerItem>& entries) {
     std::string text;
     for (const auto& entry : entries) {
@@ -93,34 +104,41 @@ TEST(GroupLayerTest, GroupsAreAddedLastFirstAndHiddenOnesSkipped) {
 
 TEST(GroupLayerTest, RenderGroupsStackTheLastLowest) {
     const std::string secondFill = "{'ty':'fl','nm':'F2','o':{'k':100},'c':{'k':[0,1,0,1]}}";
-    const auto group = as<GroupLayer>(build({groupItem("g", {kEllipse, kFill, secondFill})}, layerContext())[0]);
+    const auto group = singleGroup({groupItem("g", {kEllipse, kFill, secondFill})}, layerContext());
+    ASSERT_TRUE(group);
     ASSERT_EQ(group->sublayers().size(), 2u);
     EXPECT_EQ(names(as<ShapeItemLayer>(group->sublayers()[0])->otherItems()), "F2");
     EXPECT_EQ(names(as<ShapeItemLayer>(group->sublayers()[1])->otherItems()), "F");
 
     // A stroke alone leaves the shape layer without a fill colour.
-    const auto stroked = as<GroupLayer>(build({groupItem("g", {kEllipse, kStroke})}, layerContext())[0]);
+    const auto stroked = singleGroup({groupItem("g", {kEllipse, kStroke})}, layerContext());
+    ASSERT_TRUE(stroked);
+    ASSERT_EQ(stroked->sublayers().size(), 1u);
     EXPECT_FALSE(as<ShapeItemLayer>(stroked->sublayers()[0])->solidFillLayer()->fillColor());
 }
 
 TEST(GroupLayerTest, FreePathsShareOneLayer) {
-    const auto group = as<GroupLayer>(build({groupItem("g", {kPath, kPath, kFill})}, layerContext())[0]);
+    const auto group = singleGroup({groupItem("g", {kPath, kPath, kFill})}, layerContext());
+    ASSERT_TRUE(group);
     ASSERT_EQ(group->sublayers().size(), 1u);
     const auto item = as<ShapeItemLayer>(group->sublayers()[0]);
     const auto* combined = dynamic_cast<const CombinedShapeItem*>(item->shape().item.get());
     ASSERT_TRUE(combined);
     EXPECT_EQ(combined->name, "g");
+    ASSERT_FALSE(combined->shapes->keyframes().empty());
     EXPECT_EQ(combined->shapes->keyframes()[0].value.size(), 2u);
     // Not with an ellipse among them.
-    EXPECT_EQ(as<GroupLayer>(build({groupItem("g", {kPath, kEllipse, kFill})}, layerContext())[0])->sublayers().size(), 2u);
+    const auto separate = singleGroup({groupItem("g", {kPath, kEllipse, kFill})}, layerContext());
+    ASSERT_TRUE(separate);
+    EXPECT_EQ(separate->sublayers().size(), 2u);
 }
 
 // Items before a repeater are drawn by every copy and once more, above the copies.
 TEST(GroupLayerTest, RepeaterCopies) {
     const std::string repeater =
         "{'ty':'rp','nm':'R','c':{'k':2.9},'o':{'k':0},'tr':{'p':{'k':[10,0]},'s':{'k':[50,50]},'r':{'k':0}}}";
-    const auto group = as<GroupLayer>(build({groupItem("g", {kEllipse, kFill, repeater, transform(100, 100)})},
-                                            layerContext())[0]);
+    const auto group = singleGroup({groupItem("g", {kEllipse, kFill, repeater, transform(100, 100)})}, layerContext());
+    ASSERT_TRUE(group);
     const auto& sublayers = group->sublayers();
     ASSERT_EQ(sublayers.size(), 3u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -141,7 +159,8 @@ TEST(GroupLayerTest, RepeaterCopies) {
     const std::string animated =
         "{'ty':'rp','nm':'R','c':{'k':[{'t':0,'s':[3]},{'t':10,'s':[5]}]},'o':{'k':0},'tr':{'p':{'k':[10,0]}}}";
     const auto context = layerContext();
-    const auto copies = as<GroupLayer>(build({groupItem("g", {kEllipse, kFill, animated})}, context)[0]);
+    const auto copies = singleGroup({groupItem("g", {kEllipse, kFill, animated})}, context);
+    ASSERT_TRUE(copies);
     EXPECT_EQ(copies->sublayers().size(), 4u);
     ASSERT_EQ(context.compatibilityTracker->issues().size(), 1u);
     EXPECT_EQ(context.compatibilityTracker->issues()[0].message,
@@ -166,14 +185,16 @@ TEST(GroupLayerTest, RepeaterCopyCountsAreBounded) {
 TEST(GroupLayerTest, InheritedStrokesKeepTheirVisualWidth) {
     for (const auto& [sy, issue] : {std::pair{50.0, false}, std::pair{80.0, true}}) {
         const auto context = layerContext();
-        const auto layers = build({groupItem("g", {groupItem("child", {kEllipse, transform(50, sy)}), kStroke})}, context);
-        const auto outer = as<GroupLayer>(layers[0]);
+        const auto outer =
+            singleGroup({groupItem("g", {groupItem("child", {kEllipse, transform(50, sy)}), kStroke})}, context);
         ASSERT_TRUE(outer);
         const auto child = as<GroupLayer>(outer->sublayers().at(0));
         ASSERT_TRUE(child);
+        ASSERT_FALSE(child->items().empty());
         const auto& inherited = child->items().back();
         const auto* stroke = dynamic_cast<const Stroke*>(inherited.item.get());
         ASSERT_TRUE(stroke);
+        ASSERT_FALSE(stroke->width->keyframes().empty());
         EXPECT_EQ(stroke->width->keyframes()[0].value.value, 6);
         EXPECT_EQ(inherited.groupPath, std::vector<std::string>{"g"});
         ASSERT_EQ(context.compatibilityTracker->issues().size(), issue ? 1u : 0u);
@@ -181,6 +202,42 @@ TEST(GroupLayerTest, InheritedStrokesKeepTheirVisualWidth) {
             EXPECT_EQ(context.compatibilityTracker->issues()[0].message,
                       "The Core Animation rendering engine doesn't support applying separate x/y scale values (x: "
                       "50.0, y: 80.0) to this stroke item (S).");
+        }
+    }
+}
+
+void collectShapeLayers(const std::shared_ptr<CALayer>& layer, std::vector<std::shared_ptr<CAShapeLayer>>& found) {
+    if (auto shape = std::dynamic_pointer_cast<CAShapeLayer>(layer)) found.push_back(shape);
+    for (const auto& sublayer : layer->sublayers()) collectShapeLayers(sublayer, found);
+}
+
+// A child group scaled to 0 on x draws nothing; the stroke it inherits keeps its own width
+// instead of 3 x 100 / 0, at every moment of the animation.
+TEST(GroupLayerTest, AChildGroupScaledToNothingLeavesTheInheritedWidthFinite) {
+    const std::string animated = "{'ty':'tr','nm':'T','p':{'k':[0,0]},'a':{'k':[0,0]},'r':{'k':0},'o':{'k':100},"
+                                 "'s':{'k':[{'t':0,'s':[0,0]},{'t':30,'s':[0,0]},{'t':60,'s':[100,100]}]}}";
+    struct Case {
+        const char* name;
+        std::string transform;
+    };
+    const Case cases[] = {{"scale 0", transform(0, 0)}, {"scale animated from 0", animated}};
+    constexpr double kMediaStart = 100;
+    for (const Case& c : cases) {
+        MediaClock::set(kMediaStart);
+        const auto outer =
+            singleGroup({groupItem("g", {groupItem("child", {kEllipse, c.transform}), kStroke})}, layerContext());
+        ASSERT_TRUE(outer) << c.name;
+        outer->installAnimations(test::makeContext(test::makeAnimation(0, 60, 30)));
+        std::vector<std::shared_ptr<CAShapeLayer>> shapes;
+        collectShapeLayers(outer, shapes);
+        ASSERT_FALSE(shapes.empty()) << c.name;
+        for (const auto& shape : shapes) {
+            EXPECT_TRUE(std::isfinite(shape->lineWidth())) << c.name;
+            for (const double seconds : {0.0, 0.5, 1.0}) {
+                const auto shown = std::dynamic_pointer_cast<CAShapeLayer>(shape->presentation(kMediaStart + seconds));
+                ASSERT_TRUE(shown) << c.name;
+                EXPECT_EQ(shown->lineWidth(), 3) << c.name << " at " << seconds << " s";
+            }
         }
     }
 }

@@ -54,6 +54,7 @@ TEST(KeyframeAnimationTest, KeyTimesAreFloatFractionsOfTheTimeline) {
 
 TEST(KeyframeAnimationTest, CompletionTable) {
     struct Case {
+        const char* name;
         std::vector<Keyframe<V1>> keyframes;
         float speed;
         CACalculationMode mode;
@@ -63,21 +64,55 @@ TEST(KeyframeAnimationTest, CompletionTable) {
     };
     const double third = f32(1.0 / 3), twoThirds = f32(2.0 / 3);
     const Case cases[] = {
-        {{keyframe(1, 10), keyframe(2, 20)}, 1, CACalculationMode::linear, {0, third, twoThirds, 1}, {1, 1, 2, 2}, 3},
-        {{keyframe(1, 10, true), keyframe(2, 20)},
+        {"inside the timeline",
+         {keyframe(1, 10), keyframe(2, 20)},
+         1,
+         CACalculationMode::linear,
+         {0, third, twoThirds, 1},
+         {1, 1, 2, 2},
+         3},
+        {"inside the timeline, held",
+         {keyframe(1, 10, true), keyframe(2, 20)},
          1,
          CACalculationMode::discrete,
          {0, third, twoThirds, 1},
          {1, 1, 2},
          3},
-        {{keyframe(1, 0), keyframe(2, 30)}, 1, CACalculationMode::linear, {0, 1}, {1, 2}, 1},
-        {{keyframe(1, 0), keyframe(2, 30)}, 0, CACalculationMode::linear, {0, f32(30.0 / 31), 1}, {1, 2, 2}, 2},
-        {{keyframe(1, 0), keyframe(2, 29.9999997)}, 1, CACalculationMode::linear, {0, 1}, {1, 2}, 1},
-        {{keyframe(7, 15)}, 1, CACalculationMode::linear, {0, 0.5, 1}, {7, 7, 7}, 2},
+        {"at both ends", {keyframe(1, 0), keyframe(2, 30)}, 1, CACalculationMode::linear, {0, 1}, {1, 2}, 1},
+        {"at both ends, speed 0",
+         {keyframe(1, 0), keyframe(2, 30)},
+         0,
+         CACalculationMode::linear,
+         {0, f32(30.0 / 31), 1},
+         {1, 2, 2},
+         2},
+        {"rounded to the end",
+         {keyframe(1, 0), keyframe(2, 29.9999997)},
+         1,
+         CACalculationMode::linear,
+         {0, 1},
+         {1, 2},
+         1},
+        {"one keyframe", {keyframe(7, 15)}, 1, CACalculationMode::linear, {0, 0.5, 1}, {7, 7, 7}, 2},
         // Not clamped: key time 0 goes in front of a negative one.
-        {{keyframe(1, -10), keyframe(2, 30)}, 1, CACalculationMode::linear, {0, f32(-1.0 / 3), 1}, {1, 1, 2}, 2},
+        {"before the start",
+         {keyframe(1, -10), keyframe(2, 30)},
+         1,
+         CACalculationMode::linear,
+         {0, f32(-1.0 / 3), 1},
+         {1, 1, 2},
+         2},
+        // Not clamped either: key time 1 goes after one above 1.
+        {"after the end",
+         {keyframe(1, 0), keyframe(2, 40)},
+         1,
+         CACalculationMode::linear,
+         {0, f32(4.0 / 3), 1},
+         {1, 2, 2},
+         2},
         // Only the first keyframe decides the mode.
-        {{keyframe(1, 0), keyframe(2, 15, true), keyframe(3, 30)},
+        {"a held keyframe after the first",
+         {keyframe(1, 0), keyframe(2, 15, true), keyframe(3, 30)},
          1,
          CACalculationMode::linear,
          {0, 0.5, 1},
@@ -87,12 +122,12 @@ TEST(KeyframeAnimationTest, CompletionTable) {
     for (const Case& c : cases) {
         const auto context = test::makeContext(test::makeAnimation(0, 30, 30), Mode::track, c.speed);
         const auto animation = animate(c.keyframes, context);
-        EXPECT_EQ(animation->keyPath, "shadowRadius");
-        EXPECT_EQ(animation->calculationMode, c.mode);
-        EXPECT_EQ(animation->keyTimes, c.keyTimes);
-        EXPECT_EQ(numbers(animation->values), c.values);
-        EXPECT_EQ(animation->timingFunctions.size(), c.timingFunctions);
-        EXPECT_FALSE(animation->path());
+        EXPECT_EQ(animation->keyPath, "shadowRadius") << c.name;
+        EXPECT_EQ(animation->calculationMode, c.mode) << c.name;
+        EXPECT_EQ(animation->keyTimes, c.keyTimes) << c.name;
+        EXPECT_EQ(numbers(animation->values), c.values) << c.name;
+        EXPECT_EQ(animation->timingFunctions.size(), c.timingFunctions) << c.name;
+        EXPECT_FALSE(animation->path()) << c.name;
     }
 }
 

@@ -132,6 +132,8 @@ TEST(SegmentTest, AZeroDurationSegmentHasKeyTimeZero) {
     ASSERT_TRUE(group);
     ASSERT_EQ(group->animations.size(), 2u);
     const auto last = std::dynamic_pointer_cast<CAKeyframeAnimation>(group->animations[1]);
+    ASSERT_TRUE(last);
+    ASSERT_FALSE(last->keyTimes.empty());
     EXPECT_EQ(last->duration, 0);
     for (double keyTime : last->keyTimes) EXPECT_FALSE(std::isnan(keyTime));
     EXPECT_EQ(last->keyTimes.front(), 0);
@@ -143,6 +145,7 @@ TEST(SegmentTest, EveryConversionReportsComplexRemappingInTrackMode) {
                              .withComplexTimeRemapping(true, [](CGFloat frame) { return frame; });
     const auto keyframes = keyframesAt({{10, false}, {20, false}, {30, true}, {45, false}});
     const auto segments = calculationModeSegments(std::span<const Keyframe<V1>>(keyframes));
+    ASSERT_GE(segments.size(), 2u);
     segmentAnimation<V1, CGFloat>("shadowRadius", {segments[0], segments[1]}, 0, scalar, context);
     EXPECT_EQ(context.compatibilityTracker->issues().size(), 6u);
 
@@ -275,7 +278,7 @@ TEST(ResamplingTest, TheKeyframeCountIsBounded) {
     const KeyframeGroup<V1> group(keyframesAt({{0, false}, {1e9, false}}));
     auto tracked = test::makeContext(test::makeAnimation(0, 1e9, 30)).addingKeypathComponent("L");
     const auto keyframes = resampledThroughTimeRemapping(group, tracked);
-    EXPECT_EQ(keyframes.size(), kMaxResampledKeyframes);
+    ASSERT_EQ(keyframes.size(), kMaxResampledKeyframes);
     EXPECT_EQ(keyframes.front().time, 0);
     EXPECT_LT(keyframes.back().time, 1e9);
     EXPECT_GT(keyframes.back().time, 1e9 * 0.999);

@@ -114,7 +114,7 @@ TEST(KeyframesCombinedTest, TheCombinedCountIsBounded) {
     const KeyframeGroup<V1> second({key(0, 0), key(1, 1e6)});
     auto tracked = test::makeContext(test::makeAnimation(0, 60, 30)).addingKeypathComponent("L");
     const auto combined = Keyframes::combined(tracked, false, sum, first, second, second);
-    EXPECT_EQ(combined.keyframes().size(), kMaxCombinedKeyframes);
+    ASSERT_EQ(combined.keyframes().size(), kMaxCombinedKeyframes);
     EXPECT_LT(combined.keyframes().back().time, 1e6);
     EXPECT_GT(combined.keyframes().back().time, 1e6 * 0.999);
     ASSERT_EQ(tracked.compatibilityTracker->issues().size(), 1u);

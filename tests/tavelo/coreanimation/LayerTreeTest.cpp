@@ -133,11 +133,29 @@ TEST(CoreAnimationLayerTree, MattedLayersAreContainersMaskedByTheLayerBefore) {
     EXPECT_EQ(opaque->sublayers()[1]->compositingFilter(), std::optional<std::string>("xor"));
 }
 
-TEST(CoreAnimationLayerTree, AnUnknownMatteDropsTheLayerBeforeAndALastMatteIsIgnored) {
-    // "tt" 3 is unknown; the first layer has a matte type but nothing before it.
-    const auto root = makeRoot(decodeDocument(
-        document(solid(1, "First", R"(,"tt":1)") + "," + solid(2, "Gone") + "," + solid(3, "Unknown", R"(,"tt":3)"))));
-    EXPECT_EQ(names(root->sublayers()), (std::vector<std::string>{"Unknown", "First"}));
+TEST(CoreAnimationLayerTree, PairsEachMattedLayerWithTheLayerBefore) {
+    struct Case {
+        const char* name;
+        std::string layers;
+        // Bottom to top.
+        std::vector<std::string> sublayers;
+    };
+    const Case cases[] = {
+        // "tt" 3 is unknown; the first layer has a matte type but nothing before it.
+        {"an unknown matte drops the layer before, a first matte is ignored",
+         solid(1, "First", R"(,"tt":1)") + "," + solid(2, "Gone") + "," + solid(3, "Unknown", R"(,"tt":3)"),
+         {"Unknown", "First"}},
+        {"matte type none takes no matte",
+         solid(1, "Before") + "," + solid(2, "None", R"(,"tt":0)"),
+         {"None", "Before"}},
+        {"matte type add takes the layer before",
+         solid(1, "Matte") + "," + solid(2, "Add", R"(,"tt":1)"),
+         {"Add (parent, masked)"}},
+    };
+    for (const Case& c : cases) {
+        const auto root = makeRoot(decodeDocument(document(c.layers)));
+        EXPECT_EQ(names(root->sublayers()), c.sublayers) << c.name;
+    }
 }
 
 TEST(CoreAnimationLayerTree, AHiddenLayerOnlyMovesItsChildren) {
@@ -154,11 +172,13 @@ TEST(CoreAnimationLayerTree, APrecompositionThatContainsItselfIsBuiltOnce) {
     const auto root = makeRoot(decodeDocument(document(
         R"({"ind":1,"ty":0,"nm":"Outer","refId":"loop","w":32,"h":32,"ip":0,"op":30,"st":0,"ks":{}})", assets)));
     // Outer holds Again, which holds Back, whose asset is already being built: it stays empty.
+    ASSERT_EQ(root->sublayers().size(), 1u);
     EXPECT_EQ(chain(root->sublayers().front()), (std::vector<std::string>{"Outer", "Again", "Back"}));
-    const auto& back = dynamic_cast<BaseCompositionLayer&>(
-        *dynamic_cast<BaseCompositionLayer&>(*dynamic_cast<BaseCompositionLayer&>(*root->sublayers().front())
-                                                  .contentsLayer()->sublayers().front())
-             .contentsLayer()->sublayers().front());
+    const auto& outer = dynamic_cast<BaseCompositionLayer&>(*root->sublayers().front());
+    ASSERT_EQ(outer.contentsLayer()->sublayers().size(), 1u);
+    const auto& again = dynamic_cast<BaseCompositionLayer&>(*outer.contentsLayer()->sublayers().front());
+    ASSERT_EQ(again.contentsLayer()->sublayers().size(), 1u);
+    const auto& back = dynamic_cast<BaseCompositionLayer&>(*again.contentsLayer()->sublayers().front());
     EXPECT_TRUE(back.contentsLayer()->sublayers().empty());
     EXPECT_EQ(log.warnings.size(), 1u);
 }
@@ -216,7 +236,11 @@ TEST(MaskCompositionLayer, ModesAsThisEngineTreatsThem) {
         {MaskMode::none, MaskMode::none, false, false},
     };
     const std::string masked = R"(,"masksProperties":[{"mode":"a","pt":{"k":{"c":true,"v":[[0,0]],"i":[[0,0]],"o":[[0,0]]}}}])";
-    const Mask decoded = *decodeDocument(document(solid(1, "Masked", masked)))->layers.front()->masks->front();
+    const auto animation = decodeDocument(document(solid(1, "Masked", masked)));
+    ASSERT_EQ(animation->layers.size(), 1u);
+    ASSERT_TRUE(animation->layers.front()->masks);
+    ASSERT_EQ(animation->layers.front()->masks->size(), 1u);
+    const Mask decoded = *animation->layers.front()->masks->front();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(raw(c.mode)));
         EXPECT_EQ(usableMode(c.mode), c.usable);

@@ -17,9 +17,13 @@ const std::string kRepeater =
 TEST(RepeaterTransformTest, StepsPositionAndRotationButNotScale) {
     const auto repeater = test::shapeItemAs<Repeater>(kRepeater);
     const RepeaterTransform first(*repeater, 0);
+    ASSERT_FALSE(first.position->keyframes().empty());
+    ASSERT_FALSE(first.rotationZ->keyframes().empty());
     EXPECT_EQ(first.position->keyframes()[0].value, TaveloVector3D(0, 0, 0));
     EXPECT_EQ(first.rotationZ->keyframes()[0].value.value, 0);
     const RepeaterTransform fourth(*repeater, 3);
+    ASSERT_FALSE(fourth.position->keyframes().empty());
+    ASSERT_FALSE(fourth.rotationZ->keyframes().empty());
     EXPECT_EQ(fourth.position->keyframes()[0].value, TaveloVector3D(30, 0, 0));
     EXPECT_EQ(fourth.rotationZ->keyframes()[0].value.value, 90);
     EXPECT_EQ(fourth.scale, repeater->scale);

@@ -149,6 +149,7 @@ TEST(ShapePathAnimationTest, PathMultiplierRepeatsInPlace) {
     const auto shape = test::shapeItemAs<Shape>(kTriangle);
     const auto layer = CAShapeLayer::make();
     addPathAnimation(*layer, *shape, context(), 3, nullptr);
+    ASSERT_FALSE(shape->path->keyframes().empty());
     const CGPathRef single = shape->path->keyframes()[0].value.cgPath();
     ASSERT_EQ(layer->path()->elements().size(), 3 * single->elements().size());
     EXPECT_EQ(moves(layer->path()), 3u);
@@ -158,7 +159,9 @@ TEST(ShapePathAnimationTest, PathMultiplierRepeatsInPlace) {
 }
 
 TEST(ShapePathAnimationTest, CombinedPathsRepeatEachPath) {
-    const BezierPath a = test::shapeItemAs<Shape>(kTriangle)->path->keyframes()[0].value;
+    const auto triangle = test::shapeItemAs<Shape>(kTriangle);
+    ASSERT_FALSE(triangle->path->keyframes().empty());
+    const BezierPath a = triangle->path->keyframes()[0].value;
     const BezierPath b = BezierPath::ellipse({4, 4}, {50, 50}, PathDirection::clockwise);
     const CombinedShapeItem combined(
         "group", std::make_shared<const KeyframeGroup<std::vector<BezierPath>>>(std::vector<BezierPath>{a, b}));

@@ -101,6 +101,7 @@ TEST(ShapeRenderGroupTest, GroupPathsTravelWithTheItems) {
     list[0].groupPath = {"outer", "inner"};
     const ShapeRenderGroups result = shapeRenderGroups(list, false);
     ASSERT_EQ(result.renderGroups.size(), 1u);
+    ASSERT_EQ(result.renderGroups[0].pathItems.size(), 1u);
     EXPECT_EQ(result.renderGroups[0].pathItems[0].groupPath, (std::vector<std::string>{"outer", "inner"}));
 }
 

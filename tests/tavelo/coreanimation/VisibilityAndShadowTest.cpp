@@ -105,6 +105,9 @@ TEST(DropShadowTest, FromAnEffect) {
     const DropShadowModel& shadow = *effect;
     ASSERT_TRUE(shadow.shadowOpacity() && shadow.shadowRadius() && shadow.shadowColor() && shadow.shadowAngle() &&
                 shadow.shadowDistance());
+    ASSERT_FALSE(shadow.shadowOpacity()->keyframes().empty());
+    ASSERT_FALSE(shadow.shadowRadius()->keyframes().empty());
+    ASSERT_FALSE(shadow.shadowAngle()->keyframes().empty());
     EXPECT_EQ(shadow.shadowOpacity()->keyframes()[0].value.value, 100);
     EXPECT_EQ(shadow.shadowRadius()->keyframes()[0].value.value, 2);
     EXPECT_EQ(shadow.shadowAngle()->keyframes()[0].value.value, 90);
@@ -144,6 +147,8 @@ TEST(DropShadowTest, FromAStyle) {
     const auto style = testing::decode<DropShadowStyle>(
         testing::Via::dictionary, "{'ty':1,'o':{'k':50},'c':{'k':[0,0,1,1]},'a':{'k':0},'s':{'k':6},'d':{'k':4}}");
     const DropShadowModel& shadow = *style;
+    ASSERT_TRUE(shadow.shadowRadius());
+    ASSERT_FALSE(shadow.shadowRadius()->keyframes().empty());
     EXPECT_EQ(shadow.shadowRadius()->keyframes()[0].value.value, 3);
     const auto layer = CALayer::make();
     layer->setShadowOffset({1, 1});

@@ -34,6 +34,13 @@ TEST(DropShadowModel, EffectConvertsItsParametersAndStyleHalvesItsSize) {
                ", {'ty': 0, 'nm': 'Opacity', 'v': {'k': 127.5}}, {'ty': 1, 'nm': 'Direction', 'v': {'k': 180}}, "
                "{'ty': 0, 'nm': 'Distance', 'v': {'k': 10}}, {'ty': 0, 'nm': 'Softness', 'v': {'k': 15}}, "
                "{'ty': 2, 'nm': 'Distance', 'v': {'k': [1, 1, 1, 1]}}");
+    ASSERT_TRUE(shadow->shadowOpacity() && shadow->shadowAngle() && shadow->shadowRadius() &&
+                shadow->shadowDistance() && shadow->shadowColor());
+    ASSERT_FALSE(shadow->shadowOpacity()->keyframes().empty());
+    ASSERT_FALSE(shadow->shadowAngle()->keyframes().empty());
+    ASSERT_FALSE(shadow->shadowRadius()->keyframes().empty());
+    ASSERT_FALSE(shadow->shadowDistance()->keyframes().empty());
+    ASSERT_FALSE(shadow->shadowColor()->keyframes().empty());
     EXPECT_DOUBLE_EQ(shadow->shadowOpacity()->keyframes()[0].value.value, 50);
     EXPECT_DOUBLE_EQ(shadow->shadowAngle()->keyframes()[0].value.value, 90);
     EXPECT_DOUBLE_EQ(shadow->shadowRadius()->keyframes()[0].value.value, 3);
@@ -45,6 +52,9 @@ TEST(DropShadowModel, EffectConvertsItsParametersAndStyleHalvesItsSize) {
 
     auto style = item<DropShadowStyle>("{'ty': 1, 'nm': 'Style', 'o': {'k': 40}, 'c': {'k': [1, 0, 0, 1]}, "
                                        "'a': {'k': 30}, 's': {'k': 8}, 'd': {'k': 2}}");
+    ASSERT_TRUE(style->shadowRadius() && style->shadowOpacity());
+    ASSERT_FALSE(style->shadowRadius()->keyframes().empty());
+    ASSERT_FALSE(style->shadowOpacity()->keyframes().empty());
     EXPECT_DOUBLE_EQ(style->shadowRadius()->keyframes()[0].value.value, 4);
     EXPECT_DOUBLE_EQ(style->shadowOpacity()->keyframes()[0].value.value, 40);
 }

@@ -42,6 +42,8 @@ TEST(GradientStops, ReadOnlyWholeStops) {
         EXPECT_EQ(stops.needsMask, c.needsMask) << c.name;
     }
     const GradientStops stops(std::vector<CGFloat>{0, 1, 0, 0, 1, 0, 0, 1, 0, 1, 1, 0.5}, 2);
+    ASSERT_EQ(stops.colors.size(), 2u);
+    ASSERT_EQ(stops.alphaColors.size(), 2u);
     EXPECT_EQ(stops.colors[1]->components(), (std::vector<CGFloat>{0, 0, 1, 1}));
     EXPECT_EQ(stops.alphaColors[1]->components(), (std::vector<CGFloat>{0.5, 1}));
 }

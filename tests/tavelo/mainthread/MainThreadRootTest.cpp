@@ -144,16 +144,32 @@ struct PairingCase {
 
 TEST(MainThreadRoot, PairsEachMattedLayerWithTheLayerAboveIt) {
     const std::vector<PairingCase> cases = {
-        {"A plain, B add, C plain", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," + solid(3, "#ff0000"),
-         {"S3", "S2", "S1"}, {"S3", "S2"}, {{"S2", "S1"}}},
-        {"the first layer inverted", solid(1, "#ff0000", R"(,"tt":2)") + "," + solid(2, "#ff0000"),
-         {"S2", "S1"}, {"S2", "S1"}, {}},
-        {"a matte that is matted itself", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," +
-                                               solid(3, "#ff0000", R"(,"tt":2)"),
-         {"S3", "S2", "S1"}, {"S3", "S1"}, {{"S3", "S2"}}},
+        {"A plain, B add, C plain",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," + solid(3, "#ff0000"),
+         {"S3", "S2", "S1"},
+         {"S3", "S2"},
+         {{"S2", "S1"}}},
+        {"the first layer inverted",
+         solid(1, "#ff0000", R"(,"tt":2)") + "," + solid(2, "#ff0000"),
+         {"S2", "S1"},
+         {"S2", "S1"},
+         {}},
+        {"a matte that is matted itself",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":1)") + "," + solid(3, "#ff0000", R"(,"tt":2)"),
+         {"S3", "S2", "S1"},
+         {"S3", "S1"},
+         {{"S3", "S2"}}},
         // Only add and invert take a matte: the layer above an unknown matte type is drawn.
-        {"an unknown matte type", solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":3)"),
-         {"S2", "S1"}, {"S2", "S1"}, {}},
+        {"an unknown matte type",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":3)"),
+         {"S2", "S1"},
+         {"S2", "S1"},
+         {}},
+        {"matte type none",
+         solid(1, "#ff0000") + "," + solid(2, "#ff0000", R"(,"tt":0)"),
+         {"S2", "S1"},
+         {"S2", "S1"},
+         {}},
     };
     for (const PairingCase& c : cases) {
         const auto root = makeRoot(document(c.layers));
@@ -178,6 +194,7 @@ std::shared_ptr<PreCompositionLayer> precomposition(int start, std::string_view 
         R"({"ind":1,"ty":0,"nm":"P","refId":"inner","w":16,"h":16,"ip":0,"op":600,"st":)" + std::to_string(start) +
             R"(,"ks":{})" + std::string(keys) + "}",
         R"([{"id":"inner","layers":[)" + solid(1, "#ff0000") + "]}]"));
+    if (root->animationLayers().size() != 1) return nullptr;
     return std::dynamic_pointer_cast<PreCompositionLayer>(root->animationLayers().front());
 }
 
@@ -187,11 +204,14 @@ TEST(MainThreadRoot, PrecompositionsPlayAtTheirLocalFrame) {
     ASSERT_NE(remapped, nullptr);
     EXPECT_DOUBLE_EQ(remapped->localFrame(7), 45);
     const auto stretched = precomposition(10, R"(,"sr":2)");
+    ASSERT_NE(stretched, nullptr);
     EXPECT_DOUBLE_EQ(stretched->localFrame(50), 20);
     // A stretch of 0 would give no local frame: it counts as 1.
     const auto unstretched = precomposition(10, R"(,"sr":0)");
+    ASSERT_NE(unstretched, nullptr);
     EXPECT_DOUBLE_EQ(unstretched->localFrame(50), 40);
     EXPECT_EQ(unstretched->keypathProperties().size(), 0u);
+    ASSERT_FALSE(remapped->keypathProperties().empty());
     EXPECT_EQ(remapped->keypathProperties().begin()->first, "Time Remap");
 }
 
@@ -201,6 +221,7 @@ TEST(MainThreadRoot, APrecompositionContainingItselfIsBuiltOnce) {
         R"({"ind":1,"ty":0,"nm":"P","refId":"loop","w":16,"h":16,"ip":0,"op":60,"st":0,"ks":{}})",
         R"([{"id":"loop","layers":[)" + solid(1, "#ff0000") +
             R"(,{"ind":2,"ty":0,"nm":"Again","refId":"loop","w":16,"h":16,"ip":0,"op":60,"st":0,"ks":{}}]}])"));
+    ASSERT_FALSE(root->animationLayers().empty());
     const auto outer = std::dynamic_pointer_cast<PreCompositionLayer>(root->animationLayers().front());
     ASSERT_NE(outer, nullptr);
     ASSERT_EQ(outer->animationLayers().size(), 2u);
@@ -243,6 +264,7 @@ TEST(MainThreadRoot, ImagesComeFromTheProvider) {
     const auto root = makeRoot(animation, red);
     EXPECT_EQ(red->asked, std::vector<std::string>{"img"});
     // A layer whose asset is missing draws nothing.
+    ASSERT_FALSE(root->animationLayers().empty());
     EXPECT_NE(std::dynamic_pointer_cast<NullCompositionLayer>(root->animationLayers().front()), nullptr);
     RootRenderer renderer(root, 1);
     EXPECT_EQ(pixel(renderer.frame(0), 8, 8), kRed);
@@ -315,6 +337,7 @@ TEST(MainThreadRoot, ListsTheKeypathsOfEveryLayer) {
     EXPECT_EQ(std::vector<std::string>(keypaths.begin(), keypaths.begin() + expected.size()), expected);
     EXPECT_NE(std::find(keypaths.begin(), keypaths.end(), "Layer.Group.Fill.Color"), keypaths.end());
     // The layer found by keypath is the contents layer, which carries the transform.
+    ASSERT_FALSE(root->animationLayers().empty());
     EXPECT_EQ(root->layer(AnimationKeypath("S2")), root->animationLayers().front()->contentsLayer());
     EXPECT_TRUE(root->animatorNodes(AnimationKeypath("Layer.Group.Fill")));
     EXPECT_FALSE(root->animatorNodes(AnimationKeypath("Layer.Nothing")));

@@ -26,6 +26,7 @@ TEST(EllipseNode, BoxOfItsSizeAroundItsPosition) {
     EXPECT_NEAR(box.origin.y, -5, 1e-9);
     EXPECT_NEAR(box.size.width, 100, 1e-9);
     EXPECT_NEAR(box.size.height, 50, 1e-9);
+    ASSERT_FALSE(path->elements().empty());
     EXPECT_EQ(path->elements().back().type, CGPathElementType::closeSubpath);
     EXPECT_EQ(node->allKeypaths(), (Names{"Dot", "Dot.Position", "Dot.Size"}));
 }

@@ -28,8 +28,10 @@ constexpr std::string_view kDocument = R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w
     "layers":[{"ind":1,"ty":0,"nm":"Card","refId":"card","w":120,"h":40,"ip":0,"op":60,"st":0,"ks":{}}]})";
 
 std::shared_ptr<TextCompositionLayer> titleOf(MainThreadAnimationLayer& root) {
+    if (root.animationLayers().empty()) return nullptr;
     const auto card = std::dynamic_pointer_cast<PreCompositionLayer>(root.animationLayers().front());
-    return card ? std::dynamic_pointer_cast<TextCompositionLayer>(card->animationLayers().front()) : nullptr;
+    if (!card || card->animationLayers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<TextCompositionLayer>(card->animationLayers().front());
 }
 
 std::size_t opaquePixels(const CGImageRef& image, int channel) {
@@ -96,6 +98,7 @@ std::shared_ptr<MainThreadAnimationLayer> rootWithFonts(std::shared_ptr<const Ta
 }
 
 std::shared_ptr<TextCompositionLayer> labelOf(MainThreadAnimationLayer& root) {
+    if (root.animationLayers().empty()) return nullptr;
     return std::dynamic_pointer_cast<TextCompositionLayer>(root.animationLayers().front());
 }
 

@@ -101,6 +101,8 @@ TEST(TrimPathNode, KeepsTheRangeOfTheLength) {
         {"offset a quarter turn", {100}, 0, 50, 90, kIndividually, {{50, 25, 75}}},
         {"negative offset", {100}, 50, 100, -90, kIndividually, {{50, 25, 75}}},
         {"range on the second line only", {100, 100}, 60, 90, 0, kIndividually, {{0, -1, -1}, {60, 20, 80}}},
+        // The end at 100 % wraps to position 0, which counts as the end of the last line.
+        {"range to the end", {100, 100}, 50, 100, 0, kIndividually, {{0, -1, -1}, {100, 0, 100}}},
     };
     for (const Case& c : cases) {
         const Trimmed trimmed = build(c.lengths, *trim(c.start, c.end, c.offset, c.mode));

@@ -56,6 +56,7 @@ TEST_P(ConstantKeyframeCacheTest, EqualConstantsOfOneDocumentShareOneGroup) {
     EXPECT_EQ(first.rotationX, first.rotationZ);
     // Bits differ: 0 and -0 stay apart.
     EXPECT_NE(first.rotationZ, second.rotationZ);
+    ASSERT_FALSE(second.rotationZ->keyframes().empty());
     EXPECT_TRUE(std::signbit(second.rotationZ->keyframes().front().value.value));
     // A constant with an expression keeps it in a group of its own; keyframes are never shared.
     EXPECT_NE(first.opacity, third.opacity);
@@ -63,6 +64,7 @@ TEST_P(ConstantKeyframeCacheTest, EqualConstantsOfOneDocumentShareOneGroup) {
     EXPECT_EQ(first.opacity->unsupportedAfterEffectsExpression(), std::nullopt);
     EXPECT_EQ(third.rotationZ->keyframes().size(), 2u);
     // A value of another type with the same leading number keeps its own type.
+    ASSERT_FALSE(transformOf(*animation, 3).anchorPoint->keyframes().empty());
     EXPECT_EQ(transformOf(*animation, 3).anchorPoint->keyframes().front().value, TaveloVector3D(50, 0, 0));
 }
 
@@ -75,6 +77,7 @@ TEST_P(ConstantKeyframeCacheTest, ValuesMeetingInOneSlotKeepTheirOwnGroups) {
     }
     const auto animation = decoded(layersWithTransforms(transforms), GetParam());
     for (std::size_t i = 0; i < transforms.size(); ++i) {
+        ASSERT_FALSE(transformOf(*animation, i).opacity->keyframes().empty()) << i;
         EXPECT_EQ(transformOf(*animation, i).opacity->keyframes().front().value.value, static_cast<double>(i % 300)) << i;
     }
 }
@@ -93,6 +96,7 @@ TEST_P(ConstantKeyframeCacheTest, KeyframesKeepTheirOwnTangents) {
     const auto animation = decoded(layersWithTransforms(transforms), GetParam());
     for (std::size_t i = 0; i < transforms.size(); ++i) {
         const auto keyframes = transformOf(*animation, i).rotationZ->keyframes();
+        ASSERT_EQ(keyframes.size(), 2u) << i;
         const TaveloVector2D ease((i / 2 % 100) / 1000.0, 0);
         // A record's "i" belongs to the next keyframe.
         const bool out = i % 2 == 0;

@@ -49,6 +49,8 @@ TEST(DecoderDifferencesFixture, ShowsEachDifference) {
     const auto& keyedLayer = dynamic_cast<const ShapeLayerModel&>(*keyed->layers[0]);
     const auto& dictionaryLayer = dynamic_cast<const ShapeLayerModel&>(*dictionary->layers[0]);
     // "r" and "rz" both given: the keyed decoder takes "rz", the dictionary decoder "r".
+    ASSERT_FALSE(keyedLayer.transform->rotationZ->keyframes().empty());
+    ASSERT_FALSE(dictionaryLayer.transform->rotationZ->keyframes().empty());
     EXPECT_EQ(keyedLayer.transform->rotationZ->keyframes().front().value.value, 90);
     EXPECT_EQ(dictionaryLayer.transform->rotationZ->keyframes().front().value.value, 45);
     // Default names of effects and styles.

@@ -86,6 +86,7 @@ T constantValue(const KeyframeGroupPtr<T>& group) {
     EXPECT_NE(group, nullptr);
     if (!group) return T{};
     EXPECT_EQ(group->keyframes().size(), 1u);
+    if (group->keyframes().empty()) return T{};
     return group->keyframes().front().value;
 }
 

@@ -152,6 +152,7 @@ TEST_F(DotTaveloFileTest, SpeedIsSpeedTimesDirection) {
     for (const auto& animation : file->animations()) speeds.push_back(animation.configuration.speed);
     EXPECT_EQ(speeds, (std::vector<double>{-2, -1, 0.5, 1, 1}));
     EXPECT_EQ(file->imageProvider(), nullptr); // no images folder
+    ASSERT_FALSE(file->animations().empty());
     EXPECT_EQ(file->animations()[0].configuration.imageProvider(), nullptr);
 }
 

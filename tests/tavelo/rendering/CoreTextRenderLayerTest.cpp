@@ -198,6 +198,7 @@ TEST_P(CoreTextRenderLayerRange, ColoursTheSelectedCharacters) {
         ASSERT_TRUE(foreground && *foreground);
         const bool selected = i >= c.from && i < c.to;
         EXPECT_EQ((*foreground)->alpha(), selected ? 0.25 : 1.0) << "character " << i;
+        ASSERT_FALSE((*foreground)->components().empty());
         EXPECT_EQ((*foreground)->components()[0], 1.0);
     }
 }
