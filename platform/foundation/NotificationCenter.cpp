@@ -1,6 +1,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace tavelo {
 
@@ -14,6 +16,35 @@ NotificationCenter::ObserverToken NotificationCenter::addObserver(std::string_vi
     ObserverToken token{_nextID++};
     _observers.push_back(Observer{token.id, std::string(name), std::make_shared<const Block>(std::move(block))});
     return token;
+}
+
+NotificationCenter::Observation NotificationCenter::observe(std::string_view name, Block block) {
+    std::weak_ptr<NotificationCenter> self = weak_from_this();
+    if (self.expired()) {
+        throw std::logic_error("NotificationCenter::observe(\"" + std::string(name) +
+                               "\"): the centre is not held by a shared_ptr");
+    }
+    return Observation(std::move(self), addObserver(name, std::move(block)));
+}
+
+NotificationCenter::Observation::Observation(Observation&& other) noexcept
+    : center_(std::move(other.center_)), token_(std::exchange(other.token_, ObserverToken{})) {}
+
+NotificationCenter::Observation& NotificationCenter::Observation::operator=(Observation&& other) noexcept {
+    if (this != &other) {
+        reset();
+        center_ = std::move(other.center_);
+        token_ = std::exchange(other.token_, ObserverToken{});
+    }
+    return *this;
+}
+
+void NotificationCenter::Observation::reset() {
+    if (auto center = center_.lock(); center && token_.id != 0) {
+        center->removeObserver(token_);
+    }
+    center_.reset();
+    token_ = ObserverToken{};
 }
 
 void NotificationCenter::removeObserver(ObserverToken token) {

@@ -58,5 +58,40 @@ TEST(NotificationCenter, PostsFromManyThreads) {
     EXPECT_EQ(NotificationCenter::defaultCenter(), NotificationCenter::defaultCenter());
 }
 
+TEST(NotificationCenter, AnObservationRemovesItsObserverWhenDestroyed) {
+    auto center = std::make_shared<NotificationCenter>();
+    int calls = 0;
+    {
+        NotificationCenter::Observation outer;
+        {
+            auto inner = center->observe("n", [&](const Notification&) { ++calls; });
+            center->post("n");
+            outer = std::move(inner);
+            EXPECT_FALSE(inner.isActive());
+        }
+        // The moved-from observation removed nothing.
+        center->post("n");
+        EXPECT_EQ(calls, 2);
+        outer = center->observe("n", [&](const Notification&) { calls += 10; });
+        center->post("n");
+        EXPECT_EQ(calls, 12) << "assigning removed the observer held before";
+    }
+    center->post("n");
+    EXPECT_EQ(calls, 12);
+}
+
+TEST(NotificationCenter, AnObservationMayOutliveItsCentre) {
+    auto center = std::make_shared<NotificationCenter>();
+    auto observation = center->observe("n", [](const Notification&) {});
+    center.reset();
+    observation.reset();
+    EXPECT_FALSE(observation.isActive());
+}
+
+TEST(NotificationCenter, ObservingNeedsACentreHeldBySharedPointer) {
+    NotificationCenter center;
+    EXPECT_THROW((void)center.observe("n", [](const Notification&) {}), std::logic_error);
+}
+
 } // namespace
 } // namespace tavelo
