@@ -61,7 +61,9 @@ void CARenderServer::tick(double now) {
     for (std::size_t round = 0; round < kMaxDisplayRounds; ++round) {
         bool displayed = false;
         for (const auto& layer : layers) {
-            if (layer->needsDisplay()) {
+            // A display may take layers out of the tree (a root replaced by a new one): what
+            // was removed is not displayed any more.
+            if (layer->needsDisplay() && isAttached(*layer)) {
                 displayed = true;
                 layer->displayIfNeeded();
             }
@@ -75,6 +77,18 @@ void CARenderServer::tick(double now) {
         completeAnimations(*layer, now);
     }
     CATransaction::deliverPending();
+}
+
+bool CARenderServer::isAttached(const CALayer& layer) const {
+    for (const CALayer* current = &layer;;) {
+        if (std::any_of(roots_.begin(), roots_.end(), [&](const auto& root) { return root.get() == current; })) {
+            return true;
+        }
+        std::shared_ptr<CALayer> up = current->superlayer();
+        if (!up) up = current->maskedLayer();
+        if (!up) return false;
+        current = up.get();
+    }
 }
 
 void CARenderServer::completeAnimations(CALayer& layer, double now) {
