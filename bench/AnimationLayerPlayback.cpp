@@ -2,7 +2,7 @@
 // directly, on both engines, for a fixture and a generated document of 100 moving shape layers.
 // Each frame advances the clock by a 60th of a second, ticks a render server and draws the tree
 // on a 512 x 512 screen. BM_LayerPlayback: a looping playback; layer_vs_direct is the layer's
-// frame time over the direct root's, both measured in this run. BM_LayerPaused: a paused frame
+// frame time over the direct root's, both measured in this run, in turn, the fastest of three. BM_LayerPaused: a paused frame
 // set each refresh (`currentFrame` on the layer, the root's frame in a transaction without
 // actions directly); the layer's frame change also asks the root for a display update once its
 // transaction completes, which the main-thread engine does as a forced redraw, so
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/dispatch/DispatchQueue.hpp"
+#include "platform/dispatch/MediaClock.hpp"
 #include "platform/quartzcore/CABasicAnimation.hpp"
 #include "platform/quartzcore/CARenderServer.hpp"
 #include "platform/quartzcore/CATransaction.hpp"
@@ -23,6 +24,8 @@
 #include "SecondsOf.hpp"
 #include "support/Fixtures.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -42,6 +45,8 @@ struct Stage {
         this->top->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
         this->top->setTransform(CATransform3DMakeScale(fit, fit, 1));
         server.attach(this->top);
+        // Playbacks added now begin at the stage's first refresh.
+        MediaClock::set(now);
     }
 
     void refresh() {
@@ -57,6 +62,18 @@ struct Stage {
     double now = 1000;
 };
 
+// The ratio of two frame times on a shared machine: both sides measured in turn, three times,
+// the fastest of each kept, so that load from elsewhere falls on neither side alone.
+double ratioOf(auto&& numerator, auto&& denominator) {
+    double a = std::numeric_limits<double>::infinity();
+    double b = a;
+    for (int round = 0; round < 3; ++round) {
+        a = std::min(a, secondsOf(numerator));
+        b = std::min(b, secondsOf(denominator));
+    }
+    return a / b;
+}
+
 std::shared_ptr<const TaveloAnimation> documentNamed(const std::string& name) {
     return decodeDocument(name == "generated" ? movingShapesDocument(100) : test::fixtureText(name));
 }
@@ -64,9 +81,13 @@ std::shared_ptr<const TaveloAnimation> documentNamed(const std::string& name) {
 std::shared_ptr<TaveloAnimationLayer> makeLayer(Engine engine, std::shared_ptr<const TaveloAnimation> animation) {
     const RenderingEngineOption option =
         engine == Engine::coreAnimation ? RenderingEngineOption::coreAnimation : RenderingEngineOption::mainThread;
-    return TaveloAnimationLayer::make(std::move(animation), nullptr, std::make_shared<DefaultTextProvider>(),
-                                      std::make_shared<DefaultFontProvider>(), TaveloConfiguration(option),
-                                      TaveloLogger::shared());
+    auto layer = TaveloAnimationLayer::make(std::move(animation), nullptr, std::make_shared<DefaultTextProvider>(),
+                                            std::make_shared<DefaultFontProvider>(), TaveloConfiguration(option),
+                                            TaveloLogger::shared());
+    // The root covers the layer, as a view's layout places it.
+    const CGSize size = layer->bounds().size;
+    layer->animationLayer()->setPosition(CGPoint{size.width / 2, size.height / 2});
+    return layer;
 }
 
 // The root the layer would build, made directly.
@@ -79,6 +100,16 @@ std::shared_ptr<CALayer> makeRoot(Engine engine, const std::shared_ptr<const Tav
     return CoreAnimationLayer::make(animation, nullptr, std::make_shared<DefaultTextProvider>(),
                                     std::make_shared<DefaultFontProvider>(), true, CompatibilityTracker::Mode::track,
                                     TaveloLogger::shared());
+}
+
+// A plain layer of the root's size around it, placed as the animation layer is: the two trees
+// differ only in what plays them.
+std::shared_ptr<CALayer> contained(const std::shared_ptr<CALayer>& root) {
+    auto container = CALayer::make();
+    container->setBounds(root->bounds());
+    root->setPosition(CGPoint{root->bounds().size.width / 2, root->bounds().size.height / 2});
+    container->addSublayer(root);
+    return container;
 }
 
 // The looping playback the layer installs, handed to the root directly.
@@ -107,12 +138,11 @@ void BM_LayerPlayback(benchmark::State& state, Engine engine, std::string name) 
     const auto layer = makeLayer(engine, animation);
     Stage throughLayer(layer);
     layer->playFromFrame(animation->startFrame, animation->endFrame, TaveloLoopMode::loop());
-    Stage direct(makeRoot(engine, animation));
-    playDirectly(*direct.top, *animation);
+    const auto root = makeRoot(engine, animation);
+    Stage direct(contained(root));
+    playDirectly(*root, *animation);
     for (auto _ : state) throughLayer.refresh();
-    const double layerSeconds = secondsOf([&] { throughLayer.refresh(); });
-    const double directSeconds = secondsOf([&] { direct.refresh(); });
-    state.counters["layer_vs_direct"] = layerSeconds / directSeconds;
+    state.counters["layer_vs_direct"] = ratioOf([&] { throughLayer.refresh(); }, [&] { direct.refresh(); });
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
@@ -120,8 +150,9 @@ void BM_LayerPaused(benchmark::State& state, Engine engine, std::string name) {
     const auto animation = documentNamed(name);
     const auto layer = makeLayer(engine, animation);
     Stage throughLayer(layer);
-    Stage direct(makeRoot(engine, animation));
-    auto* root = dynamic_cast<RootAnimationLayer*>(direct.top.get());
+    const auto rootLayer = makeRoot(engine, animation);
+    Stage direct(contained(rootLayer));
+    auto* root = dynamic_cast<RootAnimationLayer*>(rootLayer.get());
     const double span = animation->endFrame - animation->startFrame;
     double frame = 0;
     const auto next = [&] {
@@ -140,9 +171,7 @@ void BM_LayerPaused(benchmark::State& state, Engine engine, std::string name) {
         direct.refresh();
     };
     for (auto _ : state) layerFrame();
-    const double layerSeconds = secondsOf(layerFrame);
-    const double directSeconds = secondsOf(directFrame);
-    state.counters["paused_layer_vs_direct"] = layerSeconds / directSeconds;
+    state.counters["paused_layer_vs_direct"] = ratioOf(layerFrame, directFrame);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 

@@ -51,3 +51,7 @@
 
 // The animation layer: plays an animation through the engine its configuration chooses.
 #include "tavelo/playback/TaveloAnimationLayer.hpp"
+
+// Declarative hosting: the wrapper that hosts a platform view and the container that measures it.
+#include "tavelo/ui/AnyEquatable.hpp"
+#include "tavelo/ui/SwiftUIView.hpp"

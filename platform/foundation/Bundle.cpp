@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,47 @@ bool staysInside(std::string_view relative) {
         }
     }
     return true;
+}
+
+// Reads a quoted text at the start of `rest` (after blanks) and moves past it.
+std::optional<std::string> readQuoted(std::string_view& rest) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    if (rest.empty() || rest.front() != '"') {
+        return std::nullopt;
+    }
+    std::string text;
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '"') {
+            rest.remove_prefix(i + 1);
+            return text;
+        }
+        if (c == '\\') {
+            if (i + 1 == rest.size() || (rest[i + 1] != '"' && rest[i + 1] != '\\')) return std::nullopt;
+            text += rest[++i];
+        } else {
+            text += c;
+        }
+    }
+    return std::nullopt;
+}
+
+// Moves past `symbol` at the start of `rest` (after blanks).
+bool readSymbol(std::string_view& rest, char symbol) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    if (rest.empty() || rest.front() != symbol) return false;
+    rest.remove_prefix(1);
+    return true;
+}
+
+// The value of a `"key" = "value";` line, when the line has that shape.
+std::optional<std::pair<std::string, std::string>> readEntry(std::string_view line) {
+    auto key = readQuoted(line);
+    if (!key || !readSymbol(line, '=')) return std::nullopt;
+    auto value = readQuoted(line);
+    if (!value || !readSymbol(line, ';')) return std::nullopt;
+    if (line.find_first_not_of(" \t\r") != std::string_view::npos) return std::nullopt;
+    return std::make_pair(std::move(*key), std::move(*value));
 }
 
 } // namespace
@@ -83,6 +126,26 @@ std::optional<URL> Bundle::url(std::string_view name, std::optional<std::string_
         return std::nullopt;
     }
     return URL::fileURL(*found);
+}
+
+std::string Bundle::localizedString(std::string_view key, std::string_view value,
+                                    std::optional<std::string_view> table) const {
+    const std::string fallback(value.empty() ? key : value);
+    const std::string_view name = table && !table->empty() ? *table : std::string_view("Localizable");
+    const std::optional<std::string> file = path(name, "strings");
+    std::error_code error;
+    if (!file || fs::file_size(*file, error) > kMaxStringsTableBytes || error) {
+        return fallback;
+    }
+    std::ifstream stream(*file, std::ios::binary);
+    std::string line;
+    // The first well-formed line with the key gives its text.
+    while (std::getline(stream, line)) {
+        if (auto entry = readEntry(line); entry && entry->first == key) {
+            return entry->second;
+        }
+    }
+    return fallback;
 }
 
 } // namespace tavelo

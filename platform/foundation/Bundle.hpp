@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,17 @@ public:
     // The same lookup, answered as a file URL.
     std::optional<URL> url(std::string_view name, std::optional<std::string_view> extension = std::nullopt,
                            std::optional<std::string_view> subdirectory = std::nullopt) const;
+
+    // Table files larger than this are not read: their lookups give the default.
+    static constexpr std::size_t kMaxStringsTableBytes = 1 << 20;
+
+    // The text for `key` in the table "<table>.strings" of the bundle's directory ("Localizable"
+    // when absent or empty), read afresh at each call. The table is UTF-8 text of lines
+    // `"key" = "value";` (\" and \\ escape a quote and a backslash; blank lines are skipped).
+    // A missing or oversized table, a missing key, and a key found only on a malformed line give
+    // `value`, or `key` when `value` is empty.
+    std::string localizedString(std::string_view key, std::string_view value,
+                                std::optional<std::string_view> table = std::nullopt) const;
 
 private:
     explicit Bundle(std::string bundlePath) : _bundlePath(std::move(bundlePath)) {}

@@ -1,5 +1,7 @@
 #include "platform/uikit/UIView.hpp"
 
+#include "platform/uikit/UITouch.hpp"
+
 #include <algorithm>
 #include <atomic>
 
@@ -95,6 +97,41 @@ void UIView::moveToWindow() {
     for (const auto& subview : subviews) {
         subview->moveToWindow();
     }
+}
+
+// Touches.
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const UIEvent* event) {
+    if (isHidden() || !userInteractionEnabled_ || !pointInside(point, event)) {
+        return nullptr;
+    }
+    // Front to back: the last subview is on top. Points go through the layer tree, which holds
+    // the subviews' layers wherever they were moved.
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const std::shared_ptr<UIView> subview = *it;
+        if (auto hit = subview->hitTest(subview->layer_->convertFrom(point, layer_.get()), event)) {
+            return hit;
+        }
+    }
+    return shared_from_this();
+}
+
+bool UIView::pointInside(CGPoint point, const UIEvent*) const { return bounds().contains(point); }
+
+void UIView::touchBegan(const UITouch& touch, const UIEvent& event) {
+    if (auto parent = superview()) parent->touchBegan(touch, event);
+}
+
+void UIView::touchMoved(const UITouch& touch, const UIEvent& event) {
+    if (auto parent = superview()) parent->touchMoved(touch, event);
+}
+
+void UIView::touchEnded(const UITouch& touch, const UIEvent& event) {
+    if (auto parent = superview()) parent->touchEnded(touch, event);
+}
+
+void UIView::touchCancelled(const UITouch& touch, const UIEvent& event) {
+    if (auto parent = superview()) parent->touchCancelled(touch, event);
 }
 
 // Layout.

@@ -16,6 +16,8 @@ namespace tavelo {
 
 class UIView;
 class UIWindow;
+class UITouch;
+struct UIEvent;
 
 // How a view lays out its content when its bounds change. The raw values are the platform's;
 // any other raw value can still be held (static_cast), and views decide what it means.
@@ -54,6 +56,9 @@ enum class UIViewContentMode : std::int64_t {
 //   With none the target is the answer. A target below the natural size wins only at a priority
 //   above the compression resistance (750), one above it only above the hugging (250);
 //   otherwise the natural size stands. Every call is one fitting pass, counted process-wide.
+// - Touches: hitTest finds the deepest view under a point, front to back, skipping hidden views
+//   and views without user interaction together with their subviews. The touch handlers pass a
+//   touch on to the superview unless a view (a control) overrides them.
 // - Main thread only.
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
@@ -88,6 +93,18 @@ public:
     virtual void setContentMode(UIViewContentMode mode);
     bool clipsToBounds() const noexcept { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+    bool isHidden() const noexcept { return layer_->isHidden(); }
+    void setHidden(bool hidden) { layer_->setHidden(hidden); }
+    bool isUserInteractionEnabled() const noexcept { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) noexcept { userInteractionEnabled_ = enabled; }
+
+    // Touches. `point` is in this view's bounds coordinates.
+    virtual std::shared_ptr<UIView> hitTest(CGPoint point, const UIEvent* event);
+    virtual bool pointInside(CGPoint point, const UIEvent* event) const;
+    virtual void touchBegan(const UITouch& touch, const UIEvent& event);
+    virtual void touchMoved(const UITouch& touch, const UIEvent& event);
+    virtual void touchEnded(const UITouch& touch, const UIEvent& event);
+    virtual void touchCancelled(const UITouch& touch, const UIEvent& event);
 
     // Hierarchy.
     // Appends `view` on top of the subviews, taking it from its old superview. A null view, the
@@ -122,7 +139,9 @@ public:
     NSLayoutYAxisAnchor bottomAnchor() { return {weak_from_this(), NSLayoutAttribute::bottom}; }
     // The active constraints whose first view is this one.
     const std::vector<NSLayoutConstraintRef>& constraints() const noexcept { return constraints_; }
-    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis) const noexcept { return UILayoutPriority::defaultLow; }
+    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis) const noexcept {
+        return UILayoutPriority::defaultLow;
+    }
     UILayoutPriority contentCompressionResistancePriority(UILayoutConstraintAxis) const noexcept {
         return UILayoutPriority::defaultHigh;
     }
@@ -160,6 +179,7 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     std::weak_ptr<UIView> superview_;
     std::uint64_t intrinsicContentSizeInvalidations_ = 0;
+    bool userInteractionEnabled_ = true;
     bool translatesMask_ = true;
     std::vector<NSLayoutConstraintRef> constraints_;
     bool accessibilityElement_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/quartzcore/CALayer.hpp"
+#include "tavelo/api/TaveloBackgroundBehavior.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/api/TaveloLoopMode.hpp"
 #include "tavelo/api/TaveloPlaybackMode.hpp"
@@ -9,6 +10,7 @@
 #include "tavelo/dynamic/AnimationImageProvider.hpp"
 #include "tavelo/dynamic/AnimationKeypath.hpp"
 #include "tavelo/dynamic/AnimationKeypathTextProvider.hpp"
+#include "tavelo/dynamic/AnyValue.hpp"
 #include "tavelo/dynamic/AnyValueProvider.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "tavelo/rendering/AnimationContext.hpp"
@@ -110,17 +112,54 @@ public:
     // The engine of a specific option; under `automatic` the engine of the root, none without one.
     std::optional<RenderingEngine> currentRenderingEngine() const;
 
-    const std::shared_ptr<AnimationImageProvider>& imageProvider() const noexcept { return imageProvider_; }
-    const std::shared_ptr<AnimationKeypathTextProvider>& textProvider() const noexcept { return textProvider_; }
-    const std::shared_ptr<AnimationFontProvider>& fontProvider() const noexcept { return fontProvider_; }
-    CGFloat screenScale() const noexcept { return screenScale_; }
-    bool maskAnimationToBounds() const noexcept { return maskAnimationToBounds_; }
     const std::shared_ptr<TaveloLogger>& logger() const noexcept { return logger_; }
+
+    // Providers and pass-throughs: each is stored and, with a root, handed to it; a root built
+    // later receives the stored values.
+    CGFloat screenScale() const noexcept { return screenScale_; }
+    // The root's render scale.
+    void setScreenScale(CGFloat scale);
+    bool maskAnimationToBounds() const noexcept { return maskAnimationToBounds_; }
+    void setMaskAnimationToBounds(bool masks);
+    const std::shared_ptr<AnimationImageProvider>& imageProvider() const noexcept { return imageProvider_; }
+    // The root gets a new caching wrapper of the provider at every assignment, then reloads.
+    void setImageProvider(std::shared_ptr<AnimationImageProvider> provider);
+    const std::shared_ptr<AnimationKeypathTextProvider>& textProvider() const noexcept { return textProvider_; }
+    void setTextProvider(std::shared_ptr<AnimationKeypathTextProvider> provider);
+    const std::shared_ptr<AnimationFontProvider>& fontProvider() const noexcept { return fontProvider_; }
+    void setFontProvider(std::shared_ptr<AnimationFontProvider> provider);
+    void reloadImages();
+    void forceDisplayUpdate();
 
     // Value providers, kept across root builds. Without a root nothing is stored.
     void setValueProvider(std::shared_ptr<AnyValueProvider> valueProvider, const AnimationKeypath& keypath);
     // Every stored entry the keypath covers as a pattern goes, then the root is told.
     void removeValueProvider(const AnimationKeypath& keypath);
+
+    // Keypath queries; none without a root (the Core Animation root refuses the per-frame and
+    // per-layer ones through the logger).
+    std::optional<AnyValue> getValue(const AnimationKeypath& keypath, std::optional<CGFloat> atFrame = std::nullopt);
+    std::optional<AnyValue> getOriginalValue(const AnimationKeypath& keypath,
+                                             std::optional<CGFloat> atFrame = std::nullopt);
+    void logHierarchyKeypaths();
+    std::vector<std::string> allHierarchyKeypaths();
+    // Without a keypath, from this layer's space into the root's; with one, from the root's space
+    // into the space of the layer it names, after a layout and display of the current frame.
+    std::optional<CGRect> convert(const CGRect& rect, const std::optional<AnimationKeypath>& toLayerAt);
+    std::optional<CGPoint> convert(CGPoint point, const std::optional<AnimationKeypath>& toLayerAt);
+    void setNodeIsEnabled(bool isEnabled, const AnimationKeypath& keypath);
+
+    // Marker queries of the animation; none without it or for a name it lacks.
+    std::optional<CGFloat> progressTime(std::string_view forMarker) const;
+    std::optional<CGFloat> frameTime(std::string_view forMarker) const;
+    std::optional<CGFloat> durationFrameTime(std::string_view forMarker) const;
+
+    // Background behaviour. Read: the stored behaviour, or the default of the engine in use;
+    // `continuePlaying` with the main-thread engine raises an assertion failure at every read.
+    TaveloBackgroundBehavior backgroundBehavior() const;
+    void setBackgroundBehavior(TaveloBackgroundBehavior behavior) { backgroundBehavior_ = behavior; }
+    void updateAnimationForBackgroundState();
+    void updateAnimationForForegroundState(bool wasWaitingToPlayAnimation);
 
     // Playback.
     void play(Completion completion = {});
@@ -207,6 +246,9 @@ private:
     // Plays the first marker of the list the animation has; the rest follow when it finishes.
     void playFirstFoundMarker(const std::vector<std::string>& markers, Completion completion);
 
+    // Background.
+    bool isMainThreadEngineInUse() const;
+
     // Frame changes.
     void applyFrame(CGFloat frame);
     void refreshRasterization();
@@ -239,6 +281,7 @@ private:
     std::string activeAnimationName_{kActiveAnimationNamePrefix};
     std::int64_t animationID_ = 0;
     std::shared_ptr<TaveloLogger> logger_;
+    std::optional<TaveloBackgroundBehavior> backgroundBehavior_;
 };
 
 } // namespace tavelo

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -110,6 +112,43 @@ TEST_F(BundleTest, MadeOnlyOverDirectories) {
 TEST(Bundle, MainIsTheProgramsDirectoryAndOneObject) {
     EXPECT_EQ(Bundle::main(), Bundle::main());
     EXPECT_EQ(Bundle::main()->bundlePath(), fs::canonical("/proc/self/exe").parent_path().string());
+}
+
+TEST(BundleLocalizedStringTest, TheMainBundlesDefaultTableGivesItsTextsAndTheDefaultOtherwise) {
+    const auto bundle = Bundle::main();
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+        std::optional<std::string_view> table;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"found", "On", "", std::nullopt, "Ein"},
+        {"found in the named default table", "Off", "", "Localizable", "Aus"},
+        {"escapes", "quoted", "", std::nullopt, "say \"hi\" \\ bye"},
+        {"blanks around the parts", "spaced", "", std::nullopt, "wide"},
+        {"UTF-8", "Grüße", "", std::nullopt, "ünïcödé"},
+        {"missing key gives the value", "absent", "fallback", std::nullopt, "fallback"},
+        {"missing key and no value gives the key", "absent", "", std::nullopt, "absent"},
+        {"malformed line", "unterminated", "", std::nullopt, "unterminated"},
+        {"missing table", "On", "", "Missing", "On"},
+        {"table outside the bundle", "On", "x", "../Localizable", "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bundle->localizedString(c.key, c.value, c.table), c.expected) << c.name;
+    }
+}
+
+TEST_F(BundleTest, AStringsTableOverTheLimitIsNotRead) {
+    {
+        std::ofstream table(inBundle("Big.strings"));
+        table << "\"key\" = \"text\";\n";
+        table << std::string(Bundle::kMaxStringsTableBytes, ' ');
+    }
+    EXPECT_EQ(bundle->localizedString("key", "", "Big"), "key");
+    fs::resize_file(inBundle("Big.strings"), Bundle::kMaxStringsTableBytes);
+    EXPECT_EQ(bundle->localizedString("key", "", "Big"), "text");
 }
 
 } // namespace

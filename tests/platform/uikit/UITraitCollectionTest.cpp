@@ -12,7 +12,8 @@ TEST(UITraitCollectionTest, TheDisplayScaleIsOneUntilSetAndTakesPositiveFiniteVa
     EXPECT_EQ(UITraitCollection::current().displayScale, 1);
     UITraitCollection::setCurrentDisplayScale(2);
     EXPECT_EQ(UITraitCollection::current().displayScale, 2);
-    for (CGFloat bad : {0.0, -1.0, std::numeric_limits<CGFloat>::infinity(), std::numeric_limits<CGFloat>::quiet_NaN()}) {
+    constexpr CGFloat infinity = std::numeric_limits<CGFloat>::infinity();
+    for (CGFloat bad : {0.0, -1.0, infinity, std::numeric_limits<CGFloat>::quiet_NaN()}) {
         EXPECT_THROW(UITraitCollection::setCurrentDisplayScale(bad), std::invalid_argument) << bad;
     }
     EXPECT_EQ(UITraitCollection::current().displayScale, 2);
