@@ -87,6 +87,14 @@ TEST(AnimationView, AnimationLoadedHearsThePresentAnimationAtOnceAndLaterOnesWhe
     EXPECT_EQ(later, std::vector<const TaveloAnimation*>{animation.get()});
     EXPECT_GT(empty->intrinsicContentSizeInvalidations(), invalidations);
     EXPECT_TRUE(empty->needsLayout());
+
+    // A new root (here for another engine) asks for the same.
+    empty->layoutIfNeeded();
+    const auto beforeRebuild = empty->intrinsicContentSizeInvalidations();
+    empty->setConfiguration(configurationFor(RenderingEngineOption::coreAnimation));
+    EXPECT_GT(empty->intrinsicContentSizeInvalidations(), beforeRebuild);
+    EXPECT_TRUE(empty->needsLayout());
+    EXPECT_EQ(later.size(), 1u);
 }
 
 TEST(AnimationView, AnimationNameLoadsFromTheMainBundleOrClears) {
@@ -272,13 +280,15 @@ TEST(AnimationView, ConvertGivesTheValueFromBeforeTheViewsLayout) {
     LayerLog log;
     const auto view = makeView(kHundredSquare, Engine::mainThread, log);
     view->layoutIfNeeded();
-    // The next pass will centre the square in wider bounds; the answer is taken before it.
+    // The next pass centres the square in wider bounds, 100 points further right.
     view->setBounds(CGRect(0, 0, 300, 100));
-    const auto before = view->taveloAnimationLayer()->convert(CGPoint(0, 0), AnimationKeypath("Solid"));
-    const auto answer = view->convert(CGPoint(0, 0), AnimationKeypath("Solid"));
-    EXPECT_EQ(answer, before);
-    EXPECT_EQ(rootOf(*view)->position(), CGPoint(150, 50));
+    const auto answer = view->convert(CGPoint(0, 0), std::nullopt);
+    EXPECT_EQ(answer, CGPoint(0, 0));
     EXPECT_FALSE(view->needsLayout());
+    EXPECT_EQ(rootOf(*view)->position(), CGPoint(150, 50));
+    EXPECT_EQ(view->taveloAnimationLayer()->convert(CGPoint(0, 0), std::nullopt), CGPoint(-100, 0));
+    const auto rect = view->convert(CGRect(0, 0, 10, 10), std::nullopt);
+    EXPECT_EQ(rect, CGRect(-100, 0, 10, 10));
 }
 
 } // namespace
