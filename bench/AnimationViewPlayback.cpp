@@ -74,9 +74,9 @@ void BM_ViewPlayback(benchmark::State& state, RenderingEngineOption option, std:
     const auto animation = documentNamed(name);
     const TaveloConfiguration configuration(option);
 
-    const auto layer = TaveloAnimationLayer::make(animation, nullptr, std::make_shared<DefaultTextProvider>(),
-                                                  std::make_shared<DefaultFontProvider>(), configuration,
-                                                  TaveloLogger::shared());
+    const auto layer =
+        TaveloAnimationLayer::make(animation, nullptr, std::make_shared<DefaultTextProvider>(),
+                                   std::make_shared<DefaultFontProvider>(), configuration, TaveloLogger::shared());
     // The root where the view's aspect-fit layout puts it (the layer alone leaves it at its
     // origin, three quarters off its bounds), so that both trees draw the same pixels.
     layer->animationLayer()->setPosition(CGPoint{animation->width / 2, animation->height / 2});
@@ -85,9 +85,9 @@ void BM_ViewPlayback(benchmark::State& state, RenderingEngineOption option, std:
 
     const CGRect frame(0, 0, animation->width, animation->height);
     const auto window = UIView::make<UIWindow>(frame);
-    const auto view = TaveloAnimationView::make(animation, nullptr, std::make_shared<DefaultTextProvider>(),
-                                                std::make_shared<DefaultFontProvider>(), configuration,
-                                                TaveloLogger::shared());
+    const auto view =
+        TaveloAnimationView::make(animation, nullptr, std::make_shared<DefaultTextProvider>(),
+                                  std::make_shared<DefaultFontProvider>(), configuration, TaveloLogger::shared());
     window->addSubview(view);
     Stage inWindow(window->layer());
     view->playFromFrame(animation->startFrame, animation->endFrame, TaveloLoopMode::loop());

@@ -15,10 +15,11 @@ std::shared_ptr<AnimationImageProvider> mainBundleImages() {
 
 } // namespace
 
-std::shared_ptr<TaveloAnimationLayer> makeTaveloAnimationLayer(
-    const DotTaveloFileRef& dotTavelo, std::optional<std::string_view> animationId,
-    std::shared_ptr<AnimationKeypathTextProvider> textProvider, std::shared_ptr<AnimationFontProvider> fontProvider,
-    TaveloConfiguration configuration, std::shared_ptr<TaveloLogger> logger) {
+std::shared_ptr<TaveloAnimationLayer>
+makeTaveloAnimationLayer(const DotTaveloFileRef& dotTavelo, std::optional<std::string_view> animationId,
+                         std::shared_ptr<AnimationKeypathTextProvider> textProvider,
+                         std::shared_ptr<AnimationFontProvider> fontProvider, TaveloConfiguration configuration,
+                         std::shared_ptr<TaveloLogger> logger) {
     const DotTaveloFile::Animation* packaged = dotTavelo ? dotTavelo->animation(animationId) : nullptr;
     std::shared_ptr<AnimationImageProvider> images;
     if (dotTavelo && dotTavelo->imageProvider()) {
@@ -26,16 +27,17 @@ std::shared_ptr<TaveloAnimationLayer> makeTaveloAnimationLayer(
     } else {
         images = mainBundleImages();
     }
-    auto layer = TaveloAnimationLayer::make(packaged ? packaged->animation : nullptr, std::move(images),
-                                            std::move(textProvider), std::move(fontProvider), std::move(configuration),
-                                            std::move(logger));
+    auto layer =
+        TaveloAnimationLayer::make(packaged ? packaged->animation : nullptr, std::move(images), std::move(textProvider),
+                                   std::move(fontProvider), std::move(configuration), std::move(logger));
     // No playback runs yet, so these only store.
     layer->setLoopMode(packaged ? packaged->configuration.loopMode : TaveloLoopMode::playOnce());
     layer->setAnimationSpeed(packaged ? packaged->configuration.speed : 1);
     return layer;
 }
 
-void loadAnimation(TaveloAnimationLayer& layer, std::optional<std::string_view> animationId, const DotTaveloFile& from) {
+void loadAnimation(TaveloAnimationLayer& layer, std::optional<std::string_view> animationId,
+                   const DotTaveloFile& from) {
     if (const auto* packaged = from.animation(animationId)) loadPackagedAnimation(layer, *packaged);
 }
 

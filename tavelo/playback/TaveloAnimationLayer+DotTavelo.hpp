@@ -15,10 +15,11 @@ namespace tavelo {
 // The layer's package form: the package's animation with the id (its first without one; none
 // when there is no such animation), the package's images (else the main bundle's), and the
 // animation's loop mode and speed, stored before any playback exists.
-std::shared_ptr<TaveloAnimationLayer> makeTaveloAnimationLayer(
-    const DotTaveloFileRef& dotTavelo, std::optional<std::string_view> animationId,
-    std::shared_ptr<AnimationKeypathTextProvider> textProvider, std::shared_ptr<AnimationFontProvider> fontProvider,
-    TaveloConfiguration configuration, std::shared_ptr<TaveloLogger> logger);
+std::shared_ptr<TaveloAnimationLayer>
+makeTaveloAnimationLayer(const DotTaveloFileRef& dotTavelo, std::optional<std::string_view> animationId,
+                         std::shared_ptr<AnimationKeypathTextProvider> textProvider,
+                         std::shared_ptr<AnimationFontProvider> fontProvider, TaveloConfiguration configuration,
+                         std::shared_ptr<TaveloLogger> logger);
 
 // The package's animation with the id (its first without one), applied with its settings;
 // nothing when there is no such animation.

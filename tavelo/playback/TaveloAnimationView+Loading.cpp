@@ -32,7 +32,8 @@ void TaveloAnimationView::setAnimationSource(const std::optional<TaveloAnimation
         taveloLayer_->setAnimation(nullptr);
     } else if (const auto* package = std::get_if<TaveloAnimationSource::DotTaveloFileCase>(&source->value)) {
         // An empty package leaves the animation there is.
-        if (package->file && !package->file->animations().empty()) tavelo::loadAnimation(*taveloLayer_, 0, *package->file);
+        if (package->file && !package->file->animations().empty())
+            tavelo::loadAnimation(*taveloLayer_, 0, *package->file);
     } else {
         taveloLayer_->setAnimation(std::get<TaveloAnimationSource::TaveloAnimationCase>(source->value).animation);
     }

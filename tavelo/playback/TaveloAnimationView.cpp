@@ -144,7 +144,9 @@ bool TaveloAnimationView::isAnimationQueued() const { return waitingToPlayAnimat
 
 void TaveloAnimationView::setLoopMode(TaveloLoopMode loopMode) { taveloLayer_->setLoopMode(std::move(loopMode)); }
 
-void TaveloAnimationView::setShouldRasterizeWhenIdle(bool rasterize) { taveloLayer_->setShouldRasterizeWhenIdle(rasterize); }
+void TaveloAnimationView::setShouldRasterizeWhenIdle(bool rasterize) {
+    taveloLayer_->setShouldRasterizeWhenIdle(rasterize);
+}
 
 void TaveloAnimationView::setCurrentProgress(CGFloat progress) { taveloLayer_->setCurrentProgress(progress); }
 
@@ -154,7 +156,9 @@ void TaveloAnimationView::setCurrentFrame(CGFloat frame) { taveloLayer_->setCurr
 
 void TaveloAnimationView::setAnimationSpeed(CGFloat speed) { taveloLayer_->setAnimationSpeed(speed); }
 
-void TaveloAnimationView::setRespectAnimationFrameRate(bool respect) { taveloLayer_->setRespectAnimationFrameRate(respect); }
+void TaveloAnimationView::setRespectAnimationFrameRate(bool respect) {
+    taveloLayer_->setRespectAnimationFrameRate(respect);
+}
 
 void TaveloAnimationView::setMainThreadRenderingEngineShouldForceDisplayUpdateOnEachFrame(bool force) {
     taveloLayer_->setMainThreadRenderingEngineShouldForceDisplayUpdateOnEachFrame(force);
@@ -208,14 +212,15 @@ std::vector<std::string> TaveloAnimationView::allHierarchyKeypaths() { return ta
 
 template <class Value>
 std::optional<Value> TaveloAnimationView::convertThenLayOut(const Value& value,
-                                                           const std::optional<AnimationKeypath>& toLayerAt) {
+                                                            const std::optional<AnimationKeypath>& toLayerAt) {
     std::optional<Value> converted = taveloLayer_->convert(value, toLayerAt);
     setNeedsLayout();
     layoutIfNeeded();
     return converted;
 }
 
-std::optional<CGRect> TaveloAnimationView::convert(const CGRect& rect, const std::optional<AnimationKeypath>& toLayerAt) {
+std::optional<CGRect> TaveloAnimationView::convert(const CGRect& rect,
+                                                   const std::optional<AnimationKeypath>& toLayerAt) {
     return convertThenLayOut(rect, toLayerAt);
 }
 
@@ -241,7 +246,8 @@ std::optional<CGFloat> TaveloAnimationView::durationFrameTime(std::string_view f
 
 // MARK: - Subviews, names, background
 
-void TaveloAnimationView::addSubview(const std::shared_ptr<AnimationSubview>& subview, const AnimationKeypath& keypath) {
+void TaveloAnimationView::addSubview(const std::shared_ptr<AnimationSubview>& subview,
+                                     const AnimationKeypath& keypath) {
     auto* root = rootAnimationLayer();
     if (!root) return;
     const std::shared_ptr<CALayer> target = root->layer(keypath);
@@ -256,9 +262,8 @@ void TaveloAnimationView::addSubview(const std::shared_ptr<AnimationSubview>& su
 
 void TaveloAnimationView::setAnimationName(std::optional<std::string> name) {
     animationName_ = std::move(name);
-    taveloLayer_->setAnimation(animationName_ ? TaveloAnimation::named(*animationName_, Bundle::main(), std::nullopt,
-                                                                       nullptr)
-                                              : nullptr);
+    taveloLayer_->setAnimation(
+        animationName_ ? TaveloAnimation::named(*animationName_, Bundle::main(), std::nullopt, nullptr) : nullptr);
 }
 
 void TaveloAnimationView::updateAnimationForBackgroundState() { taveloLayer_->updateAnimationForBackgroundState(); }

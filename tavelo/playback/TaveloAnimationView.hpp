@@ -59,14 +59,13 @@ public:
 
     // The animation form: the frame becomes (0, 0, width, height) of the animation when there is one.
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> make(std::shared_ptr<const TaveloAnimation> animation,
-                                      std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
-                                      std::shared_ptr<AnimationKeypathTextProvider> textProvider =
-                                          std::make_shared<DefaultTextProvider>(),
-                                      std::shared_ptr<AnimationFontProvider> fontProvider =
-                                          std::make_shared<DefaultFontProvider>(),
-                                      TaveloConfiguration configuration = TaveloConfiguration::shared(),
-                                      std::shared_ptr<TaveloLogger> logger = TaveloLogger::shared()) {
+    static std::shared_ptr<View>
+    make(std::shared_ptr<const TaveloAnimation> animation,
+         std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
+         std::shared_ptr<AnimationKeypathTextProvider> textProvider = std::make_shared<DefaultTextProvider>(),
+         std::shared_ptr<AnimationFontProvider> fontProvider = std::make_shared<DefaultFontProvider>(),
+         TaveloConfiguration configuration = TaveloConfiguration::shared(),
+         std::shared_ptr<TaveloLogger> logger = TaveloLogger::shared()) {
         return finish(UIView::make<View>(std::move(animation), std::move(imageProvider), std::move(textProvider),
                                          std::move(fontProvider), std::move(configuration), std::move(logger)));
     }
@@ -85,13 +84,12 @@ public:
     // The package form: the layer's package form (TaveloAnimationLayer+DotTavelo.hpp); the frame
     // becomes the size of the animation the layer took, if any.
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeDotTavelo(DotTaveloFileRef dotTavelo, std::optional<std::string> animationId,
-                                               std::shared_ptr<AnimationKeypathTextProvider> textProvider =
-                                                   std::make_shared<DefaultTextProvider>(),
-                                               std::shared_ptr<AnimationFontProvider> fontProvider =
-                                                   std::make_shared<DefaultFontProvider>(),
-                                               TaveloConfiguration configuration = TaveloConfiguration::shared(),
-                                               std::shared_ptr<TaveloLogger> logger = TaveloLogger::shared()) {
+    static std::shared_ptr<View>
+    makeDotTavelo(DotTaveloFileRef dotTavelo, std::optional<std::string> animationId,
+                  std::shared_ptr<AnimationKeypathTextProvider> textProvider = std::make_shared<DefaultTextProvider>(),
+                  std::shared_ptr<AnimationFontProvider> fontProvider = std::make_shared<DefaultFontProvider>(),
+                  TaveloConfiguration configuration = TaveloConfiguration::shared(),
+                  std::shared_ptr<TaveloLogger> logger = TaveloLogger::shared()) {
         return finish(UIView::make<View>(std::move(dotTavelo), std::move(animationId), std::move(textProvider),
                                          std::move(fontProvider), std::move(configuration), std::move(logger)));
     }
@@ -102,14 +100,16 @@ public:
                                                 std::shared_ptr<AnimationImageProvider> imageProvider,
                                                 std::shared_ptr<AnimationKeypathTextProvider> textProvider,
                                                 std::shared_ptr<AnimationFontProvider> fontProvider,
-                                                TaveloConfiguration configuration, std::shared_ptr<TaveloLogger> logger) {
+                                                TaveloConfiguration configuration,
+                                                std::shared_ptr<TaveloLogger> logger) {
         if (source) {
             if (const auto* package = std::get_if<TaveloAnimationSource::DotTaveloFileCase>(&source->value)) {
                 return makeDotTavelo<View>(package->file, std::nullopt, std::move(textProvider),
                                            std::move(fontProvider), std::move(configuration), std::move(logger));
             }
         }
-        auto animation = source ? std::get<TaveloAnimationSource::TaveloAnimationCase>(source->value).animation : nullptr;
+        auto animation =
+            source ? std::get<TaveloAnimationSource::TaveloAnimationCase>(source->value).animation : nullptr;
         return make<View>(std::move(animation), std::move(imageProvider), std::move(textProvider),
                           std::move(fontProvider), std::move(configuration), std::move(logger));
     }
@@ -117,32 +117,31 @@ public:
     // Loading forms. Without an image provider: the bundle's images (name, asset), the file's
     // directory (file path), the layer's default (URL).
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeNamed(std::string_view name, std::shared_ptr<Bundle> bundle = Bundle::main(),
-                                           std::optional<std::string_view> subdirectory = std::nullopt,
-                                           std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
-                                           std::shared_ptr<AnimationCacheProvider> animationCache =
-                                               TaveloAnimationCache::shared(),
-                                           TaveloConfiguration configuration = TaveloConfiguration::shared()) {
+    static std::shared_ptr<View>
+    makeNamed(std::string_view name, std::shared_ptr<Bundle> bundle = Bundle::main(),
+              std::optional<std::string_view> subdirectory = std::nullopt,
+              std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
+              std::shared_ptr<AnimationCacheProvider> animationCache = TaveloAnimationCache::shared(),
+              TaveloConfiguration configuration = TaveloConfiguration::shared()) {
         auto animation = TaveloAnimation::named(name, bundle, subdirectory, animationCache);
         if (!imageProvider) imageProvider = bundleImageProvider(std::move(bundle));
         return makeLoaded<View>(std::move(animation), std::move(imageProvider), std::move(configuration));
     }
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeFromFilePath(std::string_view filePath,
-                                                  std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
-                                                  std::shared_ptr<AnimationCacheProvider> animationCache =
-                                                      TaveloAnimationCache::shared(),
-                                                  TaveloConfiguration configuration = TaveloConfiguration::shared()) {
+    static std::shared_ptr<View>
+    makeFromFilePath(std::string_view filePath, std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
+                     std::shared_ptr<AnimationCacheProvider> animationCache = TaveloAnimationCache::shared(),
+                     TaveloConfiguration configuration = TaveloConfiguration::shared()) {
         auto animation = TaveloAnimation::filepath(filePath, animationCache);
         if (!imageProvider) imageProvider = directoryImageProvider(filePath);
         return makeLoaded<View>(std::move(animation), std::move(imageProvider), std::move(configuration));
     }
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeFromAsset(std::string_view asset, std::shared_ptr<Bundle> bundle = Bundle::main(),
-                                               std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
-                                               std::shared_ptr<AnimationCacheProvider> animationCache =
-                                                   TaveloAnimationCache::shared(),
-                                               TaveloConfiguration configuration = TaveloConfiguration::shared()) {
+    static std::shared_ptr<View>
+    makeFromAsset(std::string_view asset, std::shared_ptr<Bundle> bundle = Bundle::main(),
+                  std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
+                  std::shared_ptr<AnimationCacheProvider> animationCache = TaveloAnimationCache::shared(),
+                  TaveloConfiguration configuration = TaveloConfiguration::shared()) {
         auto animation = TaveloAnimation::asset(asset, bundle, animationCache);
         if (!imageProvider) imageProvider = bundleImageProvider(std::move(bundle));
         return makeLoaded<View>(std::move(animation), std::move(imageProvider), std::move(configuration));
@@ -150,13 +149,12 @@ public:
     // A cache hit fills the view and calls `closure` before returning; otherwise the URL loader
     // runs and its result sets the animation or reports downloadFailed.
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeFromURL(const URL& url, std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
-                                             std::shared_ptr<TaveloURLSession> session =
-                                                 TaveloConfiguration::defaultURLSession(),
-                                             DownloadClosure closure = {},
-                                             std::shared_ptr<AnimationCacheProvider> animationCache =
-                                                 TaveloAnimationCache::shared(),
-                                             TaveloConfiguration configuration = TaveloConfiguration::shared()) {
+    static std::shared_ptr<View>
+    makeFromURL(const URL& url, std::shared_ptr<AnimationImageProvider> imageProvider = nullptr,
+                std::shared_ptr<TaveloURLSession> session = TaveloConfiguration::defaultURLSession(),
+                DownloadClosure closure = {},
+                std::shared_ptr<AnimationCacheProvider> animationCache = TaveloAnimationCache::shared(),
+                TaveloConfiguration configuration = TaveloConfiguration::shared()) {
         auto cached = animationCache ? animationCache->animation(url.absoluteString()) : nullptr;
         const bool hit = cached != nullptr;
         auto view = makeLoaded<View>(std::move(cached), std::move(imageProvider), std::move(configuration));
@@ -171,13 +169,11 @@ public:
     // Package loading forms, on the package loaders' serial queue (a URL on the session's thread;
     // a URL cache hit at once).
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeDotTaveloNamed(std::string name, std::shared_ptr<const Bundle> bundle = Bundle::main(),
-                                                    std::optional<std::string> subdirectory = std::nullopt,
-                                                    std::optional<std::string> animationId = std::nullopt,
-                                                    std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache =
-                                                        DotTaveloCache::sharedCache(),
-                                                    TaveloConfiguration configuration = TaveloConfiguration::shared(),
-                                                    PackageCompletion completion = {}) {
+    static std::shared_ptr<View> makeDotTaveloNamed(
+        std::string name, std::shared_ptr<const Bundle> bundle = Bundle::main(),
+        std::optional<std::string> subdirectory = std::nullopt, std::optional<std::string> animationId = std::nullopt,
+        std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache(),
+        TaveloConfiguration configuration = TaveloConfiguration::shared(), PackageCompletion completion = {}) {
         auto view = makeDotTavelo<View>(nullptr, animationId, std::make_shared<DefaultTextProvider>(),
                                         std::make_shared<DefaultFontProvider>(), std::move(configuration));
         DotTaveloFile::named(std::move(name), std::move(bundle), std::move(subdirectory), std::move(dotTaveloCache),
@@ -185,13 +181,11 @@ public:
         return view;
     }
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeDotTaveloFromFilePath(std::string filePath,
-                                                           std::optional<std::string> animationId = std::nullopt,
-                                                           std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache =
-                                                               DotTaveloCache::sharedCache(),
-                                                           TaveloConfiguration configuration =
-                                                               TaveloConfiguration::shared(),
-                                                           PackageCompletion completion = {}) {
+    static std::shared_ptr<View>
+    makeDotTaveloFromFilePath(std::string filePath, std::optional<std::string> animationId = std::nullopt,
+                              std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache(),
+                              TaveloConfiguration configuration = TaveloConfiguration::shared(),
+                              PackageCompletion completion = {}) {
         auto view = makeDotTavelo<View>(nullptr, animationId, std::make_shared<DefaultTextProvider>(),
                                         std::make_shared<DefaultFontProvider>(), std::move(configuration));
         DotTaveloFile::loadedFrom(std::move(filePath), std::move(dotTaveloCache), packageQueue(),
@@ -199,13 +193,12 @@ public:
         return view;
     }
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeDotTaveloFromAsset(std::string asset,
-                                                        std::shared_ptr<const Bundle> bundle = Bundle::main(),
-                                                        std::optional<std::string> animationId = std::nullopt,
-                                                        std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache =
-                                                            DotTaveloCache::sharedCache(),
-                                                        TaveloConfiguration configuration = TaveloConfiguration::shared(),
-                                                        PackageCompletion completion = {}) {
+    static std::shared_ptr<View>
+    makeDotTaveloFromAsset(std::string asset, std::shared_ptr<const Bundle> bundle = Bundle::main(),
+                           std::optional<std::string> animationId = std::nullopt,
+                           std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache(),
+                           TaveloConfiguration configuration = TaveloConfiguration::shared(),
+                           PackageCompletion completion = {}) {
         auto view = makeDotTavelo<View>(nullptr, animationId, std::make_shared<DefaultTextProvider>(),
                                         std::make_shared<DefaultFontProvider>(), std::move(configuration));
         DotTaveloFile::asset(std::move(asset), std::move(bundle), std::move(dotTaveloCache), packageQueue(),
@@ -213,13 +206,12 @@ public:
         return view;
     }
     template <class View = TaveloAnimationView>
-    static std::shared_ptr<View> makeDotTaveloFromURL(const URL& url, std::optional<std::string> animationId = std::nullopt,
-                                                      std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache =
-                                                          DotTaveloCache::sharedCache(),
-                                                      TaveloConfiguration configuration = TaveloConfiguration::shared(),
-                                                      std::shared_ptr<TaveloURLSession> session =
-                                                          TaveloConfiguration::defaultURLSession(),
-                                                      PackageCompletion completion = {}) {
+    static std::shared_ptr<View>
+    makeDotTaveloFromURL(const URL& url, std::optional<std::string> animationId = std::nullopt,
+                         std::shared_ptr<DotTaveloCacheProvider> dotTaveloCache = DotTaveloCache::sharedCache(),
+                         TaveloConfiguration configuration = TaveloConfiguration::shared(),
+                         std::shared_ptr<TaveloURLSession> session = TaveloConfiguration::defaultURLSession(),
+                         PackageCompletion completion = {}) {
         if (auto cached = dotTaveloCache ? dotTaveloCache->file(url.absoluteString()) : nullptr) {
             auto view = makeDotTavelo<View>(cached, animationId, std::make_shared<DefaultTextProvider>(),
                                             std::make_shared<DefaultFontProvider>(), std::move(configuration));
@@ -263,7 +255,9 @@ public:
 
     // The view's own settings.
     bool animateLayoutChangesWithCurrentCoreAnimationContext() const noexcept { return animateLayoutChanges_; }
-    virtual void setAnimateLayoutChangesWithCurrentCoreAnimationContext(bool animate) { animateLayoutChanges_ = animate; }
+    virtual void setAnimateLayoutChangesWithCurrentCoreAnimationContext(bool animate) {
+        animateLayoutChanges_ = animate;
+    }
     const AnimationLoaded& animationLoaded() const noexcept { return animationLoaded_; }
     // Called at once when the layer already has an animation.
     virtual void setAnimationLoaded(AnimationLoaded callback);
@@ -282,7 +276,9 @@ public:
     virtual void setAnimation(std::shared_ptr<const TaveloAnimation> animation);
     virtual TaveloBackgroundBehavior backgroundBehavior() const { return taveloLayer_->backgroundBehavior(); }
     virtual void setBackgroundBehavior(TaveloBackgroundBehavior behavior);
-    virtual const std::shared_ptr<AnimationImageProvider>& imageProvider() const { return taveloLayer_->imageProvider(); }
+    virtual const std::shared_ptr<AnimationImageProvider>& imageProvider() const {
+        return taveloLayer_->imageProvider();
+    }
     virtual void setImageProvider(std::shared_ptr<AnimationImageProvider> provider);
     virtual const std::shared_ptr<AnimationKeypathTextProvider>& textProvider() const {
         return taveloLayer_->textProvider();
@@ -311,7 +307,9 @@ public:
     virtual void setAnimationSpeed(CGFloat speed);
     virtual bool respectAnimationFrameRate() const { return taveloLayer_->respectAnimationFrameRate(); }
     virtual void setRespectAnimationFrameRate(bool respect);
-    virtual std::optional<RenderingEngine> currentRenderingEngine() const { return taveloLayer_->currentRenderingEngine(); }
+    virtual std::optional<RenderingEngine> currentRenderingEngine() const {
+        return taveloLayer_->currentRenderingEngine();
+    }
     virtual const std::optional<TaveloPlaybackMode>& currentPlaybackMode() const {
         return taveloLayer_->currentPlaybackMode();
     }

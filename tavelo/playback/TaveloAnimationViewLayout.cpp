@@ -62,9 +62,9 @@ struct TaveloAnimationView::Placement {
 
     bool isFinite() const {
         const CATransform3D& t = transform;
-        const std::initializer_list<CGFloat> values = {position.x, position.y, t.m11, t.m12, t.m13, t.m14, t.m21,
-                                                       t.m22,      t.m23,      t.m24, t.m31, t.m32, t.m33, t.m34,
-                                                       t.m41,      t.m42,      t.m43, t.m44};
+        const std::initializer_list<CGFloat> values = {position.x, position.y, t.m11, t.m12, t.m13, t.m14,
+                                                       t.m21,      t.m22,      t.m23, t.m24, t.m31, t.m32,
+                                                       t.m33,      t.m34,      t.m41, t.m42, t.m43, t.m44};
         return std::all_of(values.begin(), values.end(), [](CGFloat value) { return std::isfinite(value); });
     }
 };
@@ -86,7 +86,8 @@ void TaveloAnimationView::layoutAnimationLayer() {
     }
 
     const std::vector<std::string> keys = taveloLayer_->animationKeys();
-    const std::shared_ptr<CAAnimation> pattern = keys.empty() ? nullptr : taveloLayer_->CALayer::animation(keys.front());
+    const std::shared_ptr<CAAnimation> pattern =
+        keys.empty() ? nullptr : taveloLayer_->CALayer::animation(keys.front());
     if (pattern && animateLayoutChanges_) {
         applyAnimated(*root, *pattern, placement);
     } else {
@@ -161,9 +162,8 @@ TaveloAnimationView::Placement TaveloAnimationView::placementForViewport(CGSize 
     const CGFloat s = aspectFitScale(viewport.size, b);
     // The translation applies before the scale, in the animation's units: the viewport's centre
     // lands on the root's anchor.
-    const CATransform3D transform = CATransform3DTranslate(CATransform3DMakeScale(s, s, 1),
-                                                           size.width / 2 - viewport.midX(),
-                                                           size.height / 2 - viewport.midY(), 0);
+    const CATransform3D transform = CATransform3DTranslate(
+        CATransform3DMakeScale(s, s, 1), size.width / 2 - viewport.midX(), size.height / 2 - viewport.midY(), 0);
     return {{b.midX(), b.midY()}, transform, contentMode() == UIViewContentMode::redraw};
 }
 

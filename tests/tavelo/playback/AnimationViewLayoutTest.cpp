@@ -120,14 +120,13 @@ TEST(AnimationViewLayout, WithoutAnAnimationOrARootNothingMoves) {
     EXPECT_EQ(rootOf(*empty), nullptr);
 
     // An animation without a size: every scale would divide by zero, so the root stays as built.
-    for (const char* document :
-         {R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":0,"h":100,"layers":[]})",
-          R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":100,"h":0,"layers":[]})"}) {
+    for (const char* document : {R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":0,"h":100,"layers":[]})",
+                                 R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":100,"h":0,"layers":[]})"}) {
         const auto view = makeView(document, Engine::mainThread, log);
         const auto root = rootOf(*view);
         const CGPoint before = root->position();
-        for (const auto mode : {UIViewContentMode::scaleToFill, UIViewContentMode::scaleAspectFit,
-                                UIViewContentMode::scaleAspectFill}) {
+        for (const auto mode :
+             {UIViewContentMode::scaleToFill, UIViewContentMode::scaleAspectFit, UIViewContentMode::scaleAspectFill}) {
             view->setBounds(CGRect(0, 0, 200, 100));
             view->setContentMode(mode);
             view->layoutIfNeeded();
@@ -248,7 +247,8 @@ TEST(AnimationViewLayout, AnAnimationThatIsNotBasicGivesNewLayoutAnimations) {
     view->taveloAnimationLayer()->add(carriedAnimation(false), "resize");
     view->setContentMode(UIViewContentMode::scaleToFill);
     view->layoutIfNeeded();
-    const auto transform = std::dynamic_pointer_cast<CABasicAnimation>(rootOf(*view)->animation("LayoutTransformAnimation"));
+    const auto transform =
+        std::dynamic_pointer_cast<CABasicAnimation>(rootOf(*view)->animation("LayoutTransformAnimation"));
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->keyPath, "transform");
     EXPECT_NE(transform->duration, 0.5);

@@ -66,7 +66,8 @@ TEST_F(LoadingFixture, BadSourcesGiveAnEmptyViewAndOneWarning) {
         std::function<std::shared_ptr<TaveloAnimationView>()> make;
         std::string warningStart;
     } cases[] = {
-        {"missing name", [&] { return TaveloAnimationView::makeNamed("absent", bundle, std::nullopt, nullptr, nullptr); },
+        {"missing name",
+         [&] { return TaveloAnimationView::makeNamed("absent", bundle, std::nullopt, nullptr, nullptr); },
          "Error when decoding animation \"absent\""},
         {"missing asset", [&] { return TaveloAnimationView::makeFromAsset("absent", bundle, nullptr, nullptr); },
          "Failed to load animation with asset name absent"},
@@ -158,8 +159,8 @@ TEST_F(URLLoading, ACacheHitFillsTheViewAndCallsTheClosureBeforeReturning) {
     const auto animation = decodeDocument(kHundredSquare);
     cache->setAnimation(animation, url("/square.json").absoluteString());
     Heard heard;
-    const auto view = TaveloAnimationView::makeFromURL<SetUpView>(url("/square.json"), nullptr, session,
-                                                                  heard.closure(), cache);
+    const auto view =
+        TaveloAnimationView::makeFromURL<SetUpView>(url("/square.json"), nullptr, session, heard.closure(), cache);
     EXPECT_EQ(heard.calls, 1);
     EXPECT_EQ(heard.error, nullptr);
     EXPECT_EQ(view->animation(), animation);

@@ -127,9 +127,10 @@ TEST_F(PackageLayer, LoadingByIdOrIndexChangesNothingWithoutSuchAnAnimation) {
     const struct {
         const char* name;
         std::function<void()> load;
-    } misses[] = {{"index -1", [&] { loadAnimation(*layer, std::int64_t{-1}, *withImages); }},
-                  {"index of the count", [&] { loadAnimation(*layer, std::int64_t{2}, *withImages); }},
-                  {"absent id", [&] { loadAnimation(*layer, std::optional<std::string_view>("absent"), *withImages); }}};
+    } misses[] = {
+        {"index -1", [&] { loadAnimation(*layer, std::int64_t{-1}, *withImages); }},
+        {"index of the count", [&] { loadAnimation(*layer, std::int64_t{2}, *withImages); }},
+        {"absent id", [&] { loadAnimation(*layer, std::optional<std::string_view>("absent"), *withImages); }}};
     for (const auto& c : misses) {
         c.load();
         EXPECT_EQ(layer->animation(), shown) << c.name;
@@ -240,8 +241,8 @@ TEST_F(PackageLoading, EveryFormFillsTheViewOnTheMainQueueAndCompletesOnce) {
          }},
         {"file path",
          [&](PackageHeard& heard) {
-             return TaveloAnimationView::makeDotTaveloFromFilePath(path, "second", cache,
-                                                                   TaveloConfiguration::shared(), heard.completion());
+             return TaveloAnimationView::makeDotTaveloFromFilePath(path, "second", cache, TaveloConfiguration::shared(),
+                                                                   heard.completion());
          }},
         {"asset",
          [&](PackageHeard& heard) {
@@ -317,9 +318,9 @@ TEST_F(PackageLoading, AURLLoadFillsTheViewWithTheRequestedId) {
     server.answer("/pack.tavelo", 200, std::string(archive.begin(), archive.end()), "application/zip");
     const auto session = std::make_shared<SystemURLSession>(URLSession::make());
     PackageHeard heard;
-    const auto view = TaveloAnimationView::makeDotTaveloFromURL(*URL::string(server.url("/pack.tavelo")), "second",
-                                                                cache, TaveloConfiguration::shared(), session,
-                                                                heard.completion());
+    const auto view =
+        TaveloAnimationView::makeDotTaveloFromURL(*URL::string(server.url("/pack.tavelo")), "second", cache,
+                                                  TaveloConfiguration::shared(), session, heard.completion());
     ASSERT_TRUE(testing::runMainQueueUntil([&] { return heard.calls > 0; }));
     EXPECT_EQ(heard.error, nullptr);
     ASSERT_NE(view->animation(), nullptr);

@@ -52,8 +52,8 @@ TEST(AnimationView, TheFrameFormStartsEmptyFittedAndClipped) {
 
 TEST(AnimationView, TheAnimationFormTakesTheAnimationsSize) {
     LayerLog log;
-    const auto view = makeView(R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":300,"h":200,"layers":[]})",
-                               Engine::mainThread, log);
+    const auto view =
+        makeView(R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":300,"h":200,"layers":[]})", Engine::mainThread, log);
     EXPECT_EQ(view->frame(), CGRect(0, 0, 300, 200));
     EXPECT_EQ(view->intrinsicContentSize(), (CGSize{300, 200}));
     // A new animation does not resize the layer.
@@ -199,8 +199,8 @@ TEST(AnimationView, TheApplicationNotificationsDriveALiveView) {
 TEST(AnimationView, AReleasedViewHearsNoNotification) {
     LayerLog log;
     const auto counts = std::make_shared<HookCounts>();
-    auto view = TaveloAnimationView::make<CountingView>(configurationFor(RenderingEngineOption::mainThread),
-                                                        log.logger());
+    auto view =
+        TaveloAnimationView::make<CountingView>(configurationFor(RenderingEngineOption::mainThread), log.logger());
     view->counts = counts;
     const auto center = NotificationCenter::defaultCenter();
     center->post(UIApplicationDidEnterBackgroundNotification);
@@ -261,8 +261,7 @@ TEST(AnimationView, ASubviewForAMissingLayerOrOnCoreAnimationIsNotAdded) {
         const char* name;
         Engine engine;
         const char* keypath;
-    } cases[] = {{"no such layer", Engine::mainThread, "Nothing"},
-                 {"core animation", Engine::coreAnimation, "Solid"}};
+    } cases[] = {{"no such layer", Engine::mainThread, "Nothing"}, {"core animation", Engine::coreAnimation, "Solid"}};
     for (const auto& c : cases) {
         LayerLog log;
         const auto view = makeView(kHundredSquare, c.engine, log);
