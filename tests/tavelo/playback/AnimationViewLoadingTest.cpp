@@ -15,19 +15,6 @@
 namespace tavelo::test {
 namespace {
 
-// A subclass whose own set-up must run whichever loading form makes it.
-class SetUpView : public TaveloAnimationView {
-public:
-    using TaveloAnimationView::TaveloAnimationView;
-
-    void commonInit() override {
-        TaveloAnimationView::commonInit();
-        ++setUps;
-    }
-
-    int setUps = 0;
-};
-
 // A temporary bundle with one animation document and one data asset, and a loose file.
 class LoadingFixture : public ::testing::Test {
 protected:

@@ -286,7 +286,8 @@ TEST_F(PackageLoading, APackageThatDoesNotUnpackGivesTheLoadersError) {
 }
 
 TEST_F(PackageLoading, WithoutACompletionTheViewIsStillFilled) {
-    const auto view = TaveloAnimationView::makeDotTaveloFromFilePath(path, std::nullopt, cache);
+    const auto view = TaveloAnimationView::makeDotTaveloFromFilePath<SetUpView>(path, std::nullopt, cache);
+    EXPECT_EQ(view->setUps, 1);
     ASSERT_TRUE(testing::runMainQueueUntil([&] { return view->animation() != nullptr; }));
 }
 

@@ -12,6 +12,19 @@ namespace tavelo::test {
 inline constexpr std::string_view kHundredSquare = R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":100,"h":100,
   "layers":[{"ind":1,"ty":1,"nm":"Solid","sc":"#00ff00","sw":100,"sh":100,"ip":0,"op":60,"st":0,"ks":{}}]})";
 
+// A subclass whose own set-up must run whichever factory makes it.
+class SetUpView : public TaveloAnimationView {
+public:
+    using TaveloAnimationView::TaveloAnimationView;
+
+    void commonInit() override {
+        TaveloAnimationView::commonInit();
+        ++setUps;
+    }
+
+    int setUps = 0;
+};
+
 // A view of `document` on the engine, telling `log`.
 inline std::shared_ptr<TaveloAnimationView> makeView(std::string_view document, Engine engine, LayerLog& log) {
     return TaveloAnimationView::make(decodeDocument(document), Player::fixtureImages(),
