@@ -2,11 +2,10 @@
 // directly, on both engines, for a fixture and a generated document of 100 moving shape layers.
 // Each frame advances the clock by a 60th of a second, ticks a render server and draws the tree
 // on a 512 x 512 screen. BM_LayerPlayback: a looping playback; layer_vs_direct is the layer's
-// frame time over the direct root's, both measured in this run, in turn, the fastest of three. BM_LayerPaused: a paused frame
-// set each refresh (`currentFrame` on the layer, the root's frame in a transaction without
-// actions directly); the layer's frame change also asks the root for a display update once its
-// transaction completes, which the main-thread engine does as a forced redraw, so
-// paused_layer_vs_direct counts that work in.
+// frame time over the direct root's, both measured in this run, in turn, the fastest of three. BM_LayerPaused: a paused
+// frame set each refresh (`currentFrame` on the layer, the root's frame in a transaction without actions directly); the
+// layer's frame change also asks the root for a display update once its transaction completes, which the main-thread
+// engine does as a forced redraw, so paused_layer_vs_direct counts that work in.
 #include <benchmark/benchmark.h>
 
 #include "platform/dispatch/DispatchQueue.hpp"
@@ -39,7 +38,8 @@ enum class Engine { coreAnimation, mainThread };
 
 // A layer tree on its own render server and screen, shown a refresh at a time.
 struct Stage {
-    explicit Stage(std::shared_ptr<CALayer> top) : top(std::move(top)), screen(Screen::make(CGSize{kCanvasSide, kCanvasSide})) {
+    explicit Stage(std::shared_ptr<CALayer> top)
+        : top(std::move(top)), screen(Screen::make(CGSize{kCanvasSide, kCanvasSide})) {
         const CGSize size = this->top->bounds().size;
         const double fit = std::min(kCanvasSide / size.width, kCanvasSide / size.height);
         this->top->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
@@ -177,7 +177,8 @@ void BM_LayerPaused(benchmark::State& state, Engine engine, std::string name) {
 
 BENCHMARK_CAPTURE(BM_LayerPlayback, coreAnimation_shapes, Engine::coreAnimation, "shapes.json")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LayerPlayback, mainThread_shapes, Engine::mainThread, "shapes.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LayerPlayback, mainThread_shapes, Engine::mainThread, "shapes.json")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LayerPlayback, coreAnimation_generated, Engine::coreAnimation, "generated")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LayerPlayback, mainThread_generated, Engine::mainThread, "generated")

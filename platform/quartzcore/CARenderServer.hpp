@@ -29,8 +29,6 @@ public:
 
 private:
     void completeAnimations(CALayer& layer, double now);
-    // Whether the layer is in one of the attached trees, through superlayers and masks.
-    bool isAttached(const CALayer& layer) const;
 
     std::vector<std::shared_ptr<CALayer>> roots_;
 };

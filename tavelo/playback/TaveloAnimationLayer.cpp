@@ -150,8 +150,8 @@ void TaveloAnimationLayer::buildRootAnimationLayer(RenderingEngineOption option)
 }
 
 std::shared_ptr<CALayer> TaveloAnimationLayer::createMainThreadRootLayer() {
-    auto root = std::make_shared<MainThreadAnimationLayer>(animation_, cachedImageProvider(imageProvider_),
-                                                           textProvider_, fontProvider_, maskAnimationToBounds_, logger_);
+    auto root = std::make_shared<MainThreadAnimationLayer>(
+        animation_, cachedImageProvider(imageProvider_), textProvider_, fontProvider_, maskAnimationToBounds_, logger_);
     root->setForceDisplayUpdateOnEachFrame(mainThreadRenderingEngineShouldForceDisplayUpdateOnEachFrame_);
     return root;
 }
@@ -171,9 +171,10 @@ std::shared_ptr<CALayer> TaveloAnimationLayer::createCoreAnimationRootLayer() {
             return "Encountered Core Animation compatibility issues while setting up animation:\n" + issueList(issues) +
                    "\n\n"
                    "This animation cannot be rendered correctly by the Core Animation engine.\n"
-                   "To resolve this issue, you can use `RenderingEngineOption.automatic`, which automatically falls "
-                   "back\n"
-                   "to the Main Thread rendering engine when necessary, or just use `RenderingEngineOption.mainThread`.\n";
+                   "To resolve this issue, you can use `RenderingEngineOption.automatic`, which automatically "
+                   "falls back\n"
+                   "to the Main Thread rendering engine when necessary, or just use "
+                   "`RenderingEngineOption.mainThread`.\n";
         });
     };
     return root;

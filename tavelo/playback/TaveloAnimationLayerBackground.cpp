@@ -6,7 +6,9 @@
 namespace tavelo {
 
 bool TaveloAnimationLayer::isMainThreadEngineInUse() const {
-    if (const auto engine = configuration_.renderingEngine.specificEngine()) return *engine == RenderingEngine::mainThread;
+    if (const auto engine = configuration_.renderingEngine.specificEngine()) {
+        return *engine == RenderingEngine::mainThread;
+    }
     return root_ && !coreAnimationRoot_;
 }
 

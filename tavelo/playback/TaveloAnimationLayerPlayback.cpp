@@ -59,8 +59,9 @@ void TaveloAnimationLayer::play(Completion completion) {
         playReducedMotionMarker(std::move(completion));
     } else {
         cancelPlaybackAnimation();
-        installPlaybackAnimation(AnimationContext{animation_->startFrame, animation_->endFrame, animation_->framerate,
-                                                  std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
+        installPlaybackAnimation(
+            AnimationContext{animation_->startFrame, animation_->endFrame, animation_->framerate,
+                             std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
     }
     currentPlaybackMode_ = playing(Mode::FromProgress{std::nullopt, 1, loopMode_});
 }
@@ -68,7 +69,8 @@ void TaveloAnimationLayer::play(Completion completion) {
 void TaveloAnimationLayer::playFromProgress(std::optional<CGFloat> fromProgress, CGFloat toProgress,
                                             std::optional<TaveloLoopMode> loopMode, Completion completion) {
     if (!animation_) return;
-    if ((fromProgress && !acceptsFinite(*fromProgress, "start progress")) || !acceptsFinite(toProgress, "end progress")) {
+    if ((fromProgress && !acceptsFinite(*fromProgress, "start progress")) ||
+        !acceptsFinite(toProgress, "end progress")) {
         return;
     }
     if (reducedMotionMarker()) {
@@ -78,8 +80,8 @@ void TaveloAnimationLayer::playFromProgress(std::optional<CGFloat> fromProgress,
         if (loopMode) setLoopMode(*loopMode);
         const CGFloat from = animation_->frameTimeForProgress(fromProgress.value_or(currentProgress()));
         const CGFloat to = animation_->frameTimeForProgress(toProgress);
-        installPlaybackAnimation(AnimationContext{from, to, animation_->framerate,
-                                                  std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
+        installPlaybackAnimation(AnimationContext{
+            from, to, animation_->framerate, std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
     }
     currentPlaybackMode_ = playing(Mode::FromProgress{fromProgress, toProgress, loopMode.value_or(loopMode_)});
 }
@@ -94,8 +96,9 @@ void TaveloAnimationLayer::playFromFrame(std::optional<CGFloat> fromFrame, CGFlo
         cancelPlaybackAnimation();
         if (loopMode) setLoopMode(*loopMode);
         const CGFloat from = fromFrame.value_or(root_ ? root_->currentFrame() : 0);
-        installPlaybackAnimation(AnimationContext{from, toFrame, animation_->framerate,
-                                                  std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
+        installPlaybackAnimation(
+            AnimationContext{from, toFrame, animation_->framerate,
+                             std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
     }
     currentPlaybackMode_ = playing(Mode::FromFrame{fromFrame, toFrame, loopMode.value_or(loopMode_)});
 }
@@ -111,8 +114,8 @@ void TaveloAnimationLayer::playFromMarker(std::optional<std::string> fromMarker,
         const auto start = fromMarker ? markerNamed(animation_.get(), *fromMarker) : nullptr;
         const CGFloat from = start ? start->frameTime : (root_ ? root_->currentFrame() : 0);
         const CGFloat to = playEndMarkerFrame ? end->frameTime : end->frameTime - 1;
-        installPlaybackAnimation(AnimationContext{from, to, animation_->framerate,
-                                                  std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
+        installPlaybackAnimation(AnimationContext{
+            from, to, animation_->framerate, std::make_shared<AnimationCompletionDelegate>(std::move(completion))});
     }
     // Recorded also when nothing played.
     currentPlaybackMode_ =

@@ -46,7 +46,8 @@ void TaveloAnimationLayer::forceDisplayUpdate() {
 
 // MARK: - Keypath queries
 
-std::optional<AnyValue> TaveloAnimationLayer::getValue(const AnimationKeypath& keypath, std::optional<CGFloat> atFrame) {
+std::optional<AnyValue> TaveloAnimationLayer::getValue(const AnimationKeypath& keypath,
+                                                       std::optional<CGFloat> atFrame) {
     return root_ ? root_->getValue(keypath, atFrame) : std::nullopt;
 }
 
@@ -82,7 +83,8 @@ std::optional<Geometry> convertInto(const Geometry& geometry, const std::optiona
 
 } // namespace
 
-std::optional<CGRect> TaveloAnimationLayer::convert(const CGRect& rect, const std::optional<AnimationKeypath>& toLayerAt) {
+std::optional<CGRect> TaveloAnimationLayer::convert(const CGRect& rect,
+                                                    const std::optional<AnimationKeypath>& toLayerAt) {
     return convertInto(rect, toLayerAt, *this, rootLayer_.get(), root_);
 }
 

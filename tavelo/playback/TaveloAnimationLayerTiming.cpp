@@ -12,7 +12,8 @@ namespace tavelo {
 
 bool TaveloAnimationLayer::acceptsFinite(double value, std::string_view what) const {
     if (std::isfinite(value)) return true;
-    logger_->warn([&] { return "Ignored a " + std::string(what) + " that is not finite (" + std::to_string(value) + ")"; });
+    logger_->warn(
+        [&] { return "Ignored a " + std::string(what) + " that is not finite (" + std::to_string(value) + ")"; });
     return false;
 }
 
@@ -135,14 +136,15 @@ void TaveloAnimationLayer::restartRunningAnimation() {
         return;
     }
     if (context.closure) context.closure->ignoreDelegate = true;
-    auto delegate =
-        std::make_shared<AnimationCompletionDelegate>(context.closure ? context.closure->completionBlock : Completion{});
+    auto delegate = std::make_shared<AnimationCompletionDelegate>(context.closure ? context.closure->completionBlock
+                                                                                  : Completion{});
     const CGFloat frame = realtimeAnimationFrame();
     if (root_) {
         rootLayer_->removeAnimation(playbackAnimationKey());
         root_->setCurrentFrame(frame);
     }
-    installPlaybackAnimation(AnimationContext{context.playFrom, context.playTo, context.framerate, std::move(delegate)});
+    installPlaybackAnimation(
+        AnimationContext{context.playFrom, context.playTo, context.framerate, std::move(delegate)});
 }
 
 void TaveloAnimationLayer::refreshRasterization() {

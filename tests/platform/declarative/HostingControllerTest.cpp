@@ -125,6 +125,10 @@ TEST(HostingControllerTest, AStateIsKeptPerIdentityAndItsWriteEvaluatesAtTheNext
     EXPECT_EQ(log.lines.back(), "update 8 by 1") << "a re-created parent keeps the state";
     host.update();
     EXPECT_EQ(log.lines.size(), 5u) << "nothing changed, so no pass";
+
+    host.update(EmptyView());
+    host.update(CounterParent(&log, &expose));
+    EXPECT_EQ(binding->get(), 7) << "an identity that left took its state with it";
 }
 
 TEST(HostingControllerTest, OnAppearRunsAtFirstAppearanceAndAgainAfterReappearing) {

@@ -82,5 +82,32 @@ TEST(MainActorTaskTest, AnOperationWithoutAFutureIsRefused) {
                  std::invalid_argument);
 }
 
+// Exit requests the stop of every task still waiting and ends even when an operation ignores it
+// (after kExitWaitLimit); without the limit the second case would never exit.
+TEST(MainActorTaskDeathTest, ExitStopsWaitingTasksAndWaitsAtMostTheLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        bool honoursStop;
+    };
+    for (const Case c : {Case{"an operation that stops", true}, Case{"one that ignores its stop token", false}}) {
+        EXPECT_EXIT(
+            {
+                static Pending pending;
+                static std::promise<int> ignored;
+                static MainActorTask<int> task;
+                if (c.honoursStop) {
+                    task = MainActorTask<int>::start(pending.operation(), [](std::future<int>) {});
+                } else {
+                    task = MainActorTask<int>::start([](std::stop_token) { return ignored.get_future(); },
+                                                     [](std::future<int>) {});
+                }
+                std::exit(TaskWaiters::shared().waiting() == 1 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace tavelo

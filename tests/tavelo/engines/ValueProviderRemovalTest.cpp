@@ -29,7 +29,8 @@ std::shared_ptr<TaveloAnimationLayer> layerFor(RenderingEngineOption option) {
 
 TEST(ValueProviderRemoval, ASpecificRemovalLeavesACoveringPattern) {
     const TaveloColor green(0, 1, 0, 1);
-    for (const RenderingEngineOption option : {RenderingEngineOption::coreAnimation, RenderingEngineOption::mainThread}) {
+    for (const RenderingEngineOption option :
+         {RenderingEngineOption::coreAnimation, RenderingEngineOption::mainThread}) {
         SCOPED_TRACE(std::string(option.description()));
         const auto layer = layerFor(option);
         layer->setValueProvider(std::make_shared<ColorValueProvider>(green), "**.Color");

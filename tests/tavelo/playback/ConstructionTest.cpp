@@ -66,9 +66,8 @@ TEST(AnimationLayerConstruction, TheDesignatedFormSizesTheLayerAndShowsTheStartF
 TEST(AnimationLayerConstruction, OnlyAnEngineChangeRebuildsTheRoot) {
     LayerLog log;
     DidLoad loads;
-    const auto layer =
-        TaveloAnimationLayer::makeSubclass<Observed>(decodeDocument(kSquare), configurationFor(RenderingEngineOption::automatic),
-                                                     log.logger(), loads);
+    const auto layer = TaveloAnimationLayer::makeSubclass<Observed>(
+        decodeDocument(kSquare), configurationFor(RenderingEngineOption::automatic), log.logger(), loads);
     ASSERT_EQ(loads.options, std::vector<RenderingEngineOption>{RenderingEngineOption::automatic});
     const auto root = layer->animationLayer();
     TaveloConfiguration changed = layer->configuration();
@@ -90,15 +89,17 @@ TEST(AnimationLayerConstruction, ARejectedDocumentFallsBackOnceAndShowsFrameZero
     LayerLog log;
     DidLoad loads;
     // The text fixture's animators end a Core Animation build at once.
-    const auto layer = TaveloAnimationLayer::makeSubclass<Observed>(
-        decodeDocument(fixtureText("text.json")), configurationFor(RenderingEngineOption::automatic), log.logger(), loads);
+    const auto layer = TaveloAnimationLayer::makeSubclass<Observed>(decodeDocument(fixtureText("text.json")),
+                                                                    configurationFor(RenderingEngineOption::automatic),
+                                                                    log.logger(), loads);
     EXPECT_EQ(loads.options, std::vector<RenderingEngineOption>{RenderingEngineOption::mainThread});
     EXPECT_EQ(layer->configuration().renderingEngine, RenderingEngineOption::automatic);
     EXPECT_EQ(layer->currentRenderingEngine(), RenderingEngine::mainThread);
     EXPECT_NE(dynamic_cast<MainThreadAnimationLayer*>(layer->animationLayer().get()), nullptr);
     EXPECT_DOUBLE_EQ(layer->currentFrame(), 0);
     ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_EQ(log.warnings[0].rfind("Encountered Core Animation compatibility issue while setting up animation:\n[", 0), 0u);
+    EXPECT_EQ(log.warnings[0].rfind("Encountered Core Animation compatibility issue while setting up animation:\n[", 0),
+              0u);
     EXPECT_NE(log.warnings[0].find("[Greeting] "), std::string::npos) << log.warnings[0];
     EXPECT_NE(log.warnings[0].find("Automatically falling back to Main Thread rendering engine."), std::string::npos);
 }
@@ -109,7 +110,8 @@ TEST(AnimationLayerConstruction, TheExplicitCoreAnimationEngineAssertsAndKeepsIt
     player.driver.advance(2);
     EXPECT_EQ(player.layer->animationLayer(), root);
     ASSERT_EQ(player.log.failures.size(), 1u);
-    EXPECT_EQ(player.log.failures[0].rfind("Encountered Core Animation compatibility issues while setting up animation:\n", 0),
+    EXPECT_EQ(player.log.failures[0].rfind(
+                  "Encountered Core Animation compatibility issues while setting up animation:\n", 0),
               0u);
     EXPECT_NE(player.log.failures[0].find("`RenderingEngineOption.automatic`"), std::string::npos);
     EXPECT_TRUE(player.log.warnings.empty());

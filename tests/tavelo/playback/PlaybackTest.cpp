@@ -38,7 +38,8 @@ TEST_P(BothEngines, PlayContinuesFromTheFrameShownAndFinishesOnce) {
     if (GetParam() == Engine::mainThread) {
         EXPECT_TRUE(layer.animationLayer()->animationKeys().empty());
     }
-    EXPECT_EQ(layer.currentPlaybackMode(), Mode(Mode::Playing{Mode::FromProgress{std::nullopt, 1, TaveloLoopMode::playOnce()}}));
+    EXPECT_EQ(layer.currentPlaybackMode(),
+              Mode(Mode::Playing{Mode::FromProgress{std::nullopt, 1, TaveloLoopMode::playOnce()}}));
 }
 
 TEST_P(BothEngines, StopShowsFrameZeroAndTellsTheCompletionFalse) {
@@ -320,7 +321,8 @@ TEST_F(CoreAnimationTiming, AnEmptyRangeCompletesAtOnceAndInstallsNothing) {
     EXPECT_EQ(done.finished, true);
     EXPECT_DOUBLE_EQ(player.layer->currentFrame(), 20);
     EXPECT_FALSE(player.layer->isAnimationPlaying());
-    EXPECT_EQ(player.layer->currentPlaybackMode(), Mode(Mode::Playing{Mode::FromFrame{20, 20, TaveloLoopMode::playOnce()}}));
+    EXPECT_EQ(player.layer->currentPlaybackMode(),
+              Mode(Mode::Playing{Mode::FromFrame{20, 20, TaveloLoopMode::playOnce()}}));
 }
 
 } // namespace

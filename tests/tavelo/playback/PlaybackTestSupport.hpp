@@ -33,7 +33,8 @@ inline constexpr std::string_view kKeyframedDashes = R"({"v":"5.7.4","fr":30,"ip
   "layers":[{"ind":1,"ty":4,"nm":"Shape","ip":0,"op":60,"st":0,"ks":{},"shapes":[
     {"ty":"rc","nm":"Box","p":{"k":[16,16]},"s":{"k":[20,20]},"r":{"k":0}},
     {"ty":"st","nm":"Stroke","o":{"k":100},"w":{"k":2},"c":{"k":[0,0,1,1]},"lc":1,"lj":1,
-     "d":[{"n":"d","nm":"dash","v":{"k":[{"t":0,"s":[2],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":60,"s":[8]}]}},
+     "d":[{"n":"d","nm":"dash","v":{"k":[{"t":0,"s":[2],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},
+                                          {"t":60,"s":[8]}]}},
           {"n":"g","nm":"gap","v":{"k":2}}]}]}]})";
 
 enum class Engine { coreAnimation, mainThread };
@@ -58,8 +59,12 @@ struct LayerLog {
                    unsigned) {
                 if (!condition()) failures.push_back(message());
             },
-            [this](TaveloLogger::MessageProducer message, std::string_view, unsigned) { failures.push_back(message()); },
-            [this](TaveloLogger::MessageProducer message, std::string_view, unsigned) { warnings.push_back(message()); },
+            [this](TaveloLogger::MessageProducer message, std::string_view, unsigned) {
+                failures.push_back(message());
+            },
+            [this](TaveloLogger::MessageProducer message, std::string_view, unsigned) {
+                warnings.push_back(message());
+            },
             [this](TaveloLogger::MessageProducer message) { infos.push_back(message()); });
     }
 };
@@ -94,9 +99,9 @@ private:
                                                     TaveloConfiguration configuration) {
         // Animations added while the layer is built begin where the driver's clock starts.
         MediaClock::set(100);
-        return TaveloAnimationLayer::make(std::move(animation), fixtureImages(), std::make_shared<DefaultTextProvider>(),
-                                          std::make_shared<DefaultFontProvider>(), std::move(configuration),
-                                          log.logger());
+        return TaveloAnimationLayer::make(
+            std::move(animation), fixtureImages(), std::make_shared<DefaultTextProvider>(),
+            std::make_shared<DefaultFontProvider>(), std::move(configuration), log.logger());
     }
 
 public:
