@@ -257,12 +257,15 @@ TEST(AnimationViewLayout, AnAnimationThatIsNotBasicGivesNewLayoutAnimations) {
 
 // Counts how often the solid's opacity is read: the main-thread root reads it on every forced
 // display update, and no tick runs between the layout passes below.
+// The count is shared with the provider: the layer may outlive the test's view by a pending
+// transaction completion.
 struct OpacityReads {
-    int count = 0;
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
 
+    int count() const { return *reads; }
     void install(TaveloAnimationView& view) {
-        view.setValueProvider(std::make_shared<FloatValueProvider>([this](CGFloat) {
-                                  ++count;
+        view.setValueProvider(std::make_shared<FloatValueProvider>([reads = reads](CGFloat) {
+                                  ++*reads;
                                   return CGFloat(100);
                               }),
                               AnimationKeypath("Solid.Transform.Opacity"));
@@ -288,13 +291,13 @@ TEST(AnimationViewLayout, TheRedrawModeForcesADisplayUpdateOnEveryPass) {
         view->setContentMode(c.mode);
         if (c.viewport) view->setViewportFrame(*c.viewport);
         view->layoutIfNeeded();
-        int before = reads.count;
+        int before = reads.count();
         layOut(*view);
-        const int first = reads.count - before;
-        before = reads.count;
+        const int first = reads.count() - before;
+        before = reads.count();
         layOut(*view);
         EXPECT_EQ(first > 0, c.redraws) << c.name;
-        EXPECT_EQ(reads.count - before, first) << c.name;
+        EXPECT_EQ(reads.count() - before, first) << c.name;
     }
 }
 
