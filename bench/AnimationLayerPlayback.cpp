@@ -2,10 +2,12 @@
 // directly, on both engines, for a fixture and a generated document of 100 moving shape layers.
 // Each frame advances the clock by a 60th of a second, ticks a render server and draws the tree
 // on a 512 x 512 screen. BM_LayerPlayback: a looping playback; layer_vs_direct is the layer's
-// frame time over the direct root's, both measured in this run, in turn, the fastest of three. BM_LayerPaused: a paused
-// frame set each refresh (`currentFrame` on the layer, the root's frame in a transaction without actions directly); the
-// layer's frame change also asks the root for a display update once its transaction completes, which the main-thread
-// engine does as a forced redraw, so paused_layer_vs_direct counts that work in.
+// frame time over the direct root's. BM_LayerPaused: `tavelo render`'s loop, a paused frame set
+// each refresh (`currentFrame` on the layer; directly, the root's frame in a transaction without
+// actions, as the command did before); the layer's frame change also asks the root for a display
+// update once its transaction completes, a forced redraw on the main-thread engine (nothing on
+// Core Animation): paused_layer_vs_direct counts it in, paused_less_forced_vs_direct takes that
+// redraw's own time out. All sides are measured in this run, in turn, the fastest of three.
 #include <benchmark/benchmark.h>
 
 #include "platform/dispatch/DispatchQueue.hpp"
@@ -24,6 +26,8 @@
 #include "support/Fixtures.hpp"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -62,16 +66,16 @@ struct Stage {
     double now = 1000;
 };
 
-// The ratio of two frame times on a shared machine: both sides measured in turn, three times,
-// the fastest of each kept, so that load from elsewhere falls on neither side alone.
-double ratioOf(auto&& numerator, auto&& denominator) {
-    double a = std::numeric_limits<double>::infinity();
-    double b = a;
+// Frame times on a shared machine: every side measured in turn, three times, the fastest of each
+// kept, so that load from elsewhere falls on no side alone.
+template <std::size_t N>
+std::array<double, N> fastestOf(const std::array<std::function<void()>, N>& sides) {
+    std::array<double, N> fastest;
+    fastest.fill(std::numeric_limits<double>::infinity());
     for (int round = 0; round < 3; ++round) {
-        a = std::min(a, secondsOf(numerator));
-        b = std::min(b, secondsOf(denominator));
+        for (std::size_t i = 0; i < N; ++i) fastest[i] = std::min(fastest[i], secondsOf(sides[i]));
     }
-    return a / b;
+    return fastest;
 }
 
 std::shared_ptr<const TaveloAnimation> documentNamed(const std::string& name) {
@@ -142,7 +146,8 @@ void BM_LayerPlayback(benchmark::State& state, Engine engine, std::string name) 
     Stage direct(contained(root));
     playDirectly(*root, *animation);
     for (auto _ : state) throughLayer.refresh();
-    state.counters["layer_vs_direct"] = ratioOf([&] { throughLayer.refresh(); }, [&] { direct.refresh(); });
+    const auto [layerSeconds, directSeconds] = fastestOf<2>({[&] { throughLayer.refresh(); }, [&] { direct.refresh(); }});
+    state.counters["layer_vs_direct"] = layerSeconds / directSeconds;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
@@ -171,7 +176,11 @@ void BM_LayerPaused(benchmark::State& state, Engine engine, std::string name) {
         direct.refresh();
     };
     for (auto _ : state) layerFrame();
-    state.counters["paused_layer_vs_direct"] = ratioOf(layerFrame, directFrame);
+    // The display update the frame change asks for once its transaction completes, on its own.
+    const auto forced = [&] { dynamic_cast<RootAnimationLayer*>(layer->animationLayer().get())->forceDisplayUpdate(); };
+    const auto [layerSeconds, directSeconds, forcedSeconds] = fastestOf<3>({layerFrame, directFrame, forced});
+    state.counters["paused_layer_vs_direct"] = layerSeconds / directSeconds;
+    state.counters["paused_less_forced_vs_direct"] = (layerSeconds - forcedSeconds) / directSeconds;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 

@@ -156,13 +156,21 @@ std::shared_ptr<CALayer> TaveloAnimationLayer::createMainThreadRootLayer() {
     return root;
 }
 
+std::shared_ptr<CoreAnimationLayer> TaveloAnimationLayer::makeCoreAnimationRoot(CompatibilityTracker::Mode mode) {
+    return CoreAnimationLayer::make(animation_, cachedImageProvider(imageProvider_), textProvider_, fontProvider_,
+                                    maskAnimationToBounds_, mode, logger_);
+}
+
+void TaveloAnimationLayer::reportUnexpectedError(const std::exception& error) const {
+    logger_->assertionFailure([&] { return std::string("Encountered unexpected error ") + error.what(); });
+}
+
 std::shared_ptr<CALayer> TaveloAnimationLayer::createCoreAnimationRootLayer() {
     std::shared_ptr<CoreAnimationLayer> root;
     try {
-        root = CoreAnimationLayer::make(animation_, cachedImageProvider(imageProvider_), textProvider_, fontProvider_,
-                                        maskAnimationToBounds_, CompatibilityTracker::Mode::track, logger_);
+        root = makeCoreAnimationRoot(CompatibilityTracker::Mode::track);
     } catch (const std::exception& error) {
-        logger_->assertionFailure([&] { return std::string("Encountered unexpected error ") + error.what(); });
+        reportUnexpectedError(error);
         return nullptr;
     }
     // The explicit engine never falls back: it says what it cannot show, and shows the rest.
@@ -183,13 +191,12 @@ std::shared_ptr<CALayer> TaveloAnimationLayer::createCoreAnimationRootLayer() {
 std::shared_ptr<CALayer> TaveloAnimationLayer::createAutomaticEngineRootLayer() {
     std::shared_ptr<CoreAnimationLayer> root;
     try {
-        root = CoreAnimationLayer::make(animation_, cachedImageProvider(imageProvider_), textProvider_, fontProvider_,
-                                        maskAnimationToBounds_, CompatibilityTracker::Mode::abort, logger_);
+        root = makeCoreAnimationRoot(CompatibilityTracker::Mode::abort);
     } catch (const CompatibilityTracker::Error& error) {
         fallBackToMainThreadEngine({error.encounteredCompatibilityIssue()});
         return nullptr;
     } catch (const std::exception& error) {
-        logger_->assertionFailure([&] { return std::string("Encountered unexpected error ") + error.what(); });
+        reportUnexpectedError(error);
         return nullptr;
     }
     // Reports of a root that has since been replaced are old news: the layer already rebuilt.

@@ -5,6 +5,7 @@
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/api/TaveloLoopMode.hpp"
 #include "tavelo/api/TaveloPlaybackMode.hpp"
+#include "tavelo/coreanimation/animations/CompatibilityTracker.hpp"
 #include "tavelo/core/TaveloLogger.hpp"
 #include "tavelo/dynamic/AnimationFontProvider.hpp"
 #include "tavelo/dynamic/AnimationImageProvider.hpp"
@@ -17,6 +18,7 @@
 #include "tavelo/rendering/RootAnimationLayer.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +31,6 @@ namespace tavelo {
 
 class CoreAnimationLayer;
 class MainThreadAnimationLayer;
-struct CompatibilityIssue;
 
 // The layer that plays one animation. It owns playback and exactly one sublayer, the root
 // built by the engine its configuration names: the Core Animation root, the main-thread root,
@@ -230,6 +231,9 @@ private:
     std::shared_ptr<CALayer> createMainThreadRootLayer();
     std::shared_ptr<CALayer> createCoreAnimationRootLayer();
     std::shared_ptr<CALayer> createAutomaticEngineRootLayer();
+    // Throws what the Core Animation root's construction throws.
+    std::shared_ptr<CoreAnimationLayer> makeCoreAnimationRoot(CompatibilityTracker::Mode mode);
+    void reportUnexpectedError(const std::exception& error) const;
     void fallBackToMainThreadEngine(const std::vector<CompatibilityIssue>& issues);
     // Falls back after a set-up failure that is not a compatibility issue.
     void fallBackToMainThreadEngine(std::string_view error);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace tavelo {
@@ -82,31 +83,45 @@ TEST(MainActorTaskTest, AnOperationWithoutAFutureIsRefused) {
                  std::invalid_argument);
 }
 
-// Exit requests the stop of every task still waiting and ends even when an operation ignores it
-// (after kExitWaitLimit); without the limit the second case would never exit.
-TEST(MainActorTaskDeathTest, ExitStopsWaitingTasksAndWaitsAtMostTheLimit) {
+// Exit requests the stop of every task still waiting, so their threads end with the program.
+TEST(MainActorTaskDeathTest, ExitStopsTheTasksStillWaiting) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case {
-        const char* name;
-        bool honoursStop;
-    };
-    for (const Case c : {Case{"an operation that stops", true}, Case{"one that ignores its stop token", false}}) {
-        EXPECT_EXIT(
-            {
-                static Pending pending;
-                static std::promise<int> ignored;
-                static MainActorTask<int> task;
-                if (c.honoursStop) {
-                    task = MainActorTask<int>::start(pending.operation(), [](std::future<int>) {});
-                } else {
-                    task = MainActorTask<int>::start([](std::stop_token) { return ignored.get_future(); },
-                                                     [](std::future<int>) {});
-                }
-                std::exit(TaskWaiters::shared().waiting() == 1 ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "")
-            << c.name;
-    }
+    EXPECT_EXIT(
+        {
+            static std::promise<int> promise;
+            static std::optional<std::stop_callback<std::function<void()>>> onStop;
+            // Never destroyed, so that only the exit can ask it to stop.
+            static auto* task = new MainActorTask<int>();
+            *task = MainActorTask<int>::start(
+                [](std::stop_token stop) {
+                    onStop.emplace(stop, [] {
+                        std::fputs("stop requested\n", stderr);
+                        promise.set_value(0);
+                    });
+                    return promise.get_future();
+                },
+                [](std::future<int>) {});
+            std::exit(TaskWaiters::shared().waiting() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "stop requested");
+}
+
+// An operation that ignores its stop token holds the exit for kExitWaitLimit only; without the
+// limit the program would never end.
+TEST(MainActorTaskDeathTest, ExitEndsWithinTheLimitWhenAnOperationIgnoresItsStop) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the leak check at exit does not end while a thread stays blocked";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::promise<int> ignored;
+            static MainActorTask<int> task;
+            task = MainActorTask<int>::start([](std::stop_token) { return ignored.get_future(); },
+                                             [](std::future<int>) {});
+            std::exit(TaskWaiters::shared().waiting() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
