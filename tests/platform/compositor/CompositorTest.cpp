@@ -11,7 +11,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tavelo {
 namespace {
@@ -785,6 +787,65 @@ TEST_F(CompositorTest, DeepTreesStopAtTheDepthLimit) {
         parent = child.get();
     }
     expectNear(at(draw(*root, {8, 8}), 4, 4), kClear);
+}
+
+// Collects the compositor's warnings while it lives, then puts the last handler back.
+class CompositorWarnings {
+public:
+    CompositorWarnings()
+        : previous_(setCompositorWarningHandler([this](const std::string& message) { messages.push_back(message); })) {}
+    ~CompositorWarnings() { setCompositorWarningHandler(previous_); }
+    CompositorWarnings(const CompositorWarnings&) = delete;
+    CompositorWarnings& operator=(const CompositorWarnings&) = delete;
+
+    std::vector<std::string> messages;
+
+private:
+    CompositorWarningHandler previous_;
+};
+
+// A chain of `levels` layers below the root, each with a red background.
+std::shared_ptr<CALayer> chain(std::size_t levels) {
+    auto root = CALayer::make();
+    root->setFrame(CGRect(0, 0, 8, 8));
+    CALayer* parent = root.get();
+    for (std::size_t i = 0; i < levels; ++i) {
+        auto child = solid(CGRect(0, 0, 8, 8), rgb(1, 0, 0));
+        parent->addSublayer(child);
+        parent = child.get();
+    }
+    return root;
+}
+
+// Two branches past the limit still give one warning per render, naming the limit.
+TEST_F(CompositorTest, LayersPastTheDepthLimitWarnOncePerRender) {
+    const CompositorWarnings warnings;
+    auto root = chain(kCompositorMaxDepth + 4);
+    root->addSublayer(chain(kCompositorMaxDepth + 2));
+    auto screen = Screen::make({8, 8});
+    screen->render(*root, 0);
+    screen->render(*root, 0);
+    ASSERT_EQ(warnings.messages.size(), 2u);
+    EXPECT_NE(warnings.messages[0].find("kCompositorMaxDepth (128)"), std::string::npos) << warnings.messages[0];
+    EXPECT_EQ(warnings.messages[1], warnings.messages[0]);
+}
+
+TEST_F(CompositorTest, TreesWithinTheDepthLimitDoNotWarn) {
+    const CompositorWarnings warnings;
+    draw(*chain(kCompositorMaxDepth), {8, 8});
+    EXPECT_TRUE(warnings.messages.empty());
+}
+
+// A shadow wider than a bitmap can be is left out with a warning; the layer itself is drawn.
+TEST_F(CompositorTest, AShadowWhoseBitmapCannotBeMadeIsLeftOut) {
+    const CompositorWarnings warnings;
+    auto layer = solid(CGRect(0, 0, 32000, 2), rgb(1, 0, 0));
+    layer->setShadowOpacity(1);
+    layer->setShadowRadius(1000); // the blur reaches its limit on each side, past the widest bitmap
+    const CGImageRef image = draw(*layer, {32000, 2});
+    expectNear(at(image, 16000, 1), kRed);
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("shadow is not drawn"), std::string::npos) << warnings.messages[0];
 }
 
 // Two compositors in parallel give the pixels of one.
