@@ -172,7 +172,10 @@ public:
 
         ctx_.saveGState();
         if (group) {
-            const CGRect extent = subtreeExtent(model, v, depth);
+            // Outside its mask's extent the group shows nothing: a padded layer under a small
+            // mask costs a small bitmap.
+            CGRect extent = subtreeExtent(model, v, depth);
+            if (mask) extent = extent.intersection(maskExtent(*mask, v, depth));
             if (extent.isNull() || extent.isEmpty()) {
                 ctx_.restoreGState();
                 return;
@@ -255,6 +258,14 @@ private:
             box = box.unionWith(shadowBox);
         }
         return box;
+    }
+
+    // What the mask can cover in the space of the layer it masks; null when nothing.
+    CGRect maskExtent(const CALayer& mask, const CALayer& v, std::size_t depth) {
+        const LayerValues mv = values(mask);
+        if (mv->isHidden()) return CGRect::null();
+        const CGRect box = subtreeExtent(mask, *mv, depth + 1);
+        return box.isNull() ? box : box.applying(toSuperlayer(*mv)).applying(contentFlip(v));
     }
 
     // What the content and the sublayers can cover, before the layer's flip.

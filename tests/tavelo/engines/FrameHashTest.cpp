@@ -38,12 +38,17 @@ struct Expected {
     std::uint64_t mainThread;
 };
 
-// Drawn by the compositor before the work on its speed.
+// As the compositor drew them before the work on its speed, but for the Core Animation engine's
+// gradient fills (marked): their group under the shape's mask now covers only the mask, and Cairo
+// fixes its fixed-point gradient transform about the centre of the area it paints, so the colours
+// of gradient pixels move by up to 4/255 (at most 2% of a frame's pixels, all on gradients).
 const std::map<std::string, Expected> kExpected = {
     {"assets", {15410758468466806260ull, 15410758468466806260ull}},
     {"decoder-differences", {9649565254838918101ull, 16814757650068083565ull}},
-    {"gradient-edges", {8955584430049644165ull, 9164812105731415861ull}},
-    {"gradients", {206604184234771049ull, 16641718256518823514ull}},
+    // Gradient fills redrawn; the Core Animation engine drew 8955584430049644165ull before.
+    {"gradient-edges", {15956551746035150949ull, 9164812105731415861ull}},
+    // Gradient fills redrawn; the Core Animation engine drew 206604184234771049ull before.
+    {"gradients", {12984609106352196824ull, 16641718256518823514ull}},
     {"image", {7732907530750275617ull, 7732907530750275617ull}},
     {"masks", {18271943991870345073ull, 18271943991870345073ull}},
     {"mattes", {9346861146938454821ull, 9346861146938454821ull}},
@@ -53,7 +58,8 @@ const std::map<std::string, Expected> kExpected = {
     {"shapes", {15465543728188449906ull, 9563785366505320915ull}},
     {"shapes-fills", {9382852795915833541ull, 9382852795915833541ull}},
     {"shapes-masks", {16558060968563528417ull, 15050186782881143865ull}},
-    {"shapes-paints", {12714243689063603806ull, 684673272412403272ull}},
+    // Gradient fills redrawn; the Core Animation engine drew 12714243689063603806ull before.
+    {"shapes-paints", {6828281789310295293ull, 684673272412403272ull}},
     {"shapes-repeater", {5705016113955335669ull, 17681403951261810589ull}},
     {"shapes-rounded", {1686243775926315293ull, 851474174386292965ull}},
     {"shapes-strokes", {428901856803976545ull, 428901856803976545ull}},
