@@ -884,15 +884,13 @@ std::shared_ptr<cairo_surface_t> CGContext::takeTransparencyLayer(int& x, int& y
     cairo_restore(cr_);
     x = extent.x;
     y = extent.y;
-    SurfacePtr pixels = own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(extent.width, 0),
-                                                       std::max(extent.height, 0)));
-    cairo_t* copy = cairo_create(pixels.get());
-    cairo_translate(copy, -x, -y);
-    cairo_set_source(copy, group);
-    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(copy);
-    cairo_destroy(copy);
+    // The group's own bitmap spans the clip's extent: it is handed over, placed at its origin,
+    // rather than copied.
+    cairo_surface_t* drawn = nullptr;
+    cairo_pattern_get_surface(group, &drawn);
+    SurfacePtr pixels = own(cairo_surface_reference(drawn));
     cairo_pattern_destroy(group);
+    cairo_surface_set_device_offset(pixels.get(), 0, 0);
     cairo_surface_flush(pixels.get());
     return pixels;
 }
