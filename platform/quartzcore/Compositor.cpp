@@ -172,10 +172,7 @@ public:
 
         ctx_.saveGState();
         if (group) {
-            // Outside its mask's extent the group shows nothing: a padded layer under a small
-            // mask costs a small bitmap.
-            CGRect extent = subtreeExtent(model, v, depth);
-            if (mask) extent = extent.intersection(maskExtent(*mask, v, depth));
+            const CGRect extent = subtreeExtent(model, v, depth);
             if (extent.isNull() || extent.isEmpty()) {
                 ctx_.restoreGState();
                 return;
@@ -247,7 +244,7 @@ private:
         return n;
     }
 
-    // What the layer and its sublayers can cover, in its own space; null when nothing.
+    // What the layer and its sublayers can show, in its own space; null when nothing.
     CGRect subtreeExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
         CGRect box = contentExtent(model, v, depth);
         if (!box.isNull()) box = box.applying(contentFlip(v));
@@ -257,6 +254,9 @@ private:
             const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
             box = box.unionWith(shadowBox);
         }
+        // Outside its mask's extent the layer shows nothing, shadow included: a padded layer
+        // under a small mask costs a small bitmap, here and in the groups of its superlayers.
+        if (!box.isNull() && model.mask()) box = box.intersection(maskExtent(*model.mask(), v, depth));
         return box;
     }
 
