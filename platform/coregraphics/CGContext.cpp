@@ -170,6 +170,10 @@ CGContext::CGContext(std::size_t width, std::size_t height, CGColorSpaceRef spac
 }
 
 CGContext::~CGContext() {
+    for (; !layers_.empty(); layers_.pop_back()) {
+        cairo_destroy(cr_);
+        cr_ = layers_.back().outer;
+    }
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
@@ -594,6 +598,8 @@ void CGContext::clip(CGPathFillRule rule) {
         cairo_set_fill_rule(cr_, rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         // An empty path clips everything away, as on the platform.
         cairo_clip(cr_);
+        // Kept for the transparency layers begun under it, which draw through contexts of their own.
+        state().clipPath = std::make_shared<const ClipPath>(ClipPath{state().clipPath, path_, rule});
     }
     beginPath();
 }
@@ -846,6 +852,8 @@ void CGContext::drawImage(const CGImage& image, const CGRect& rect, bool antiali
 }
 
 void CGContext::composite(cairo_surface_t* source, double x, double y) {
+    // A bitmap that could not be made holds nothing, and would put the context in its error.
+    if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) return;
     paint([&] {
         cairo_set_source_surface(cr_, source, x, y);
         cairo_paint_with_alpha(cr_, state().alpha);
@@ -853,13 +861,43 @@ void CGContext::composite(cairo_surface_t* source, double x, double y) {
 }
 
 void CGContext::beginTransparencyLayer() {
+    const PixelRect extent = clipPixelExtent();
     saveGState();
-    layers_.push_back({states_.size()});
-    cairo_push_group(cr_);
+    std::shared_ptr<cairo_surface_t> bitmap = makeBitmap(std::max(extent.width, 0), std::max(extent.height, 0));
+    cairo_surface_set_device_offset(bitmap.get(), -extent.x, -extent.y);
+    layers_.push_back({states_.size(), cr_, bitmap, extent.x, extent.y});
+    cr_ = cairo_create(bitmap.get());
+    // The clip, made again in the layer's context: the same paths give the same pixels.
+    std::vector<const ClipPath*> clips;
+    for (const ClipPath* c = state().clipPath.get(); c; c = c->before.get()) clips.push_back(c);
+    for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
+        emitPath((*it)->path, 1, false);
+        cairo_set_fill_rule(cr_, (*it)->rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr_);
+    }
     State& inner = state();
     inner.alpha = 1;
     inner.blendMode = CGBlendMode::normal;
     inner.mask.reset();
+}
+
+std::shared_ptr<cairo_surface_t> CGContext::makeBitmap(int width, int height) {
+    return own(pool_ ? pool_->makeSurface(width, height) : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+std::shared_ptr<cairo_surface_t> CGContext::popLayer(int& x, int& y) {
+    while (states_.size() > layers_.back().stateDepth) restoreGState();
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    cairo_destroy(cr_);
+    cr_ = layer.outer;
+    states_.pop_back();
+    cairo_restore(cr_);
+    x = layer.x;
+    y = layer.y;
+    cairo_surface_set_device_offset(layer.bitmap.get(), 0, 0);
+    cairo_surface_flush(layer.bitmap.get());
+    return std::move(layer.bitmap);
 }
 
 void CGContext::maskBy(cairo_surface_t* mask, int x, int y) {
@@ -876,37 +914,14 @@ std::shared_ptr<cairo_surface_t> CGContext::takeTransparencyLayer(int& x, int& y
         x = y = 0;
         return own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     }
-    while (states_.size() > layers_.back().stateDepth) restoreGState();
-    const PixelRect extent = clipPixelExtent();
-    layers_.pop_back();
-    cairo_pattern_t* group = cairo_pop_group(cr_);
-    states_.pop_back();
-    cairo_restore(cr_);
-    x = extent.x;
-    y = extent.y;
-    // The group's own bitmap spans the clip's extent: it is handed over, placed at its origin,
-    // rather than copied.
-    cairo_surface_t* drawn = nullptr;
-    cairo_pattern_get_surface(group, &drawn);
-    SurfacePtr pixels = own(cairo_surface_reference(drawn));
-    cairo_pattern_destroy(group);
-    cairo_surface_set_device_offset(pixels.get(), 0, 0);
-    cairo_surface_flush(pixels.get());
-    return pixels;
+    return popLayer(x, y);
 }
 
 void CGContext::endTransparencyLayer() {
     if (layers_.empty()) return;
-    while (states_.size() > layers_.back().stateDepth) restoreGState();
-    layers_.pop_back();
-    cairo_pattern_t* group = cairo_pop_group(cr_);
-    states_.pop_back();
-    cairo_restore(cr_);
-    paint([&] {
-        cairo_set_source(cr_, group);
-        cairo_paint_with_alpha(cr_, state().alpha);
-    });
-    cairo_pattern_destroy(group);
+    int x = 0, y = 0;
+    const std::shared_ptr<cairo_surface_t> bitmap = popLayer(x, y);
+    composite(bitmap.get(), x, y);
 }
 
 } // namespace tavelo
