@@ -209,8 +209,9 @@ public:
     }
 
 private:
+    // The presentation values; without animations they are the model's, shown without a copy.
     LayerValues values(const CALayer& model) {
-        if (!mediaTime_) return LayerValues(LayerValues(), &model); // not owned: model values
+        if (!mediaTime_ || !model.hasAnimations()) return LayerValues(LayerValues(), &model); // not owned
         auto [it, added] = presentations_.try_emplace(&model);
         if (added) it->second = model.presentation(*mediaTime_);
         return it->second;
