@@ -4,6 +4,7 @@
 // failure prints the new value) and says why.
 #include "support/EnginePlayer.hpp"
 #include "support/Fixtures.hpp"
+#include "support/TestNames.hpp"
 
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
 
@@ -71,15 +72,6 @@ const std::map<std::string, Expected> kExpected = {
     {"text-layers", {11475412745963441669ull, 4301100998138023233ull}},
 };
 
-std::vector<std::string> fixtureNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Every frame of the document, one after another, hashed into one value.
 std::uint64_t hashFrames(Engine engine, const std::string& name) {
     const auto animation = decodeDocument(fixtureText(name + ".json"));
@@ -103,12 +95,7 @@ TEST_P(FrameHashes, EveryFrameIsDrawnAsBefore) {
     EXPECT_EQ(mainThread, expected->second.mainThread) << name << " through the main-thread engine";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FrameHashes, ::testing::ValuesIn(fixtureNames()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FrameHashes, ::testing::ValuesIn(fixtureNames()), FixtureTestName());
 
 } // namespace
 } // namespace tavelo::test
