@@ -43,7 +43,9 @@ std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name);
 // isolated group only when it needs one of its own (a mask, a shadow, a compositing filter over
 // sublayers or several paints, an opacity below 1 over more than one paint or sublayer);
 // otherwise it draws straight into the target, so a compositing filter blends with everything
-// drawn beneath it there. Groups are bounded by what the layer can cover and by the target.
+// drawn beneath it there. A group's bitmap covers only the device pixels that can show: what the
+// layer can cover, within its bounds when it masks to them, within its mask's extent, and within
+// the target.
 class Compositor {
 public:
     // Every layer with its presentation values at the media time.

@@ -1,3 +1,4 @@
+#include "platform/coregraphics/CGBitmapPool.hpp"
 #include "platform/quartzcore/CABasicAnimation.hpp"
 #include "platform/quartzcore/CAGradientLayer.hpp"
 #include "platform/quartzcore/CAShapeLayer.hpp"
@@ -737,6 +738,28 @@ TEST_F(CompositorTest, HugeGeometry) {
     const RGBA middle = at(image, 16, 30);
     EXPECT_NEAR(middle[0], 64, 3);
     EXPECT_NEAR(middle[2], 64, 3);
+}
+
+// A padded gradient under a small shape mask, inside a blended superlayer, is drawn through
+// bitmaps about as small as the mask: what the frame's groups leave in the pool tells their size.
+TEST_F(CompositorTest, GroupsUnderAMaskAreAsSmallAsTheMask) {
+    auto gradient = CAGradientLayer::make();
+    gradient->setFrame(CGRect(-10000, -10000, 20512, 20512));
+    gradient->setColors({rgb(1, 0, 0), rgb(0, 0, 1)});
+    gradient->setMask(shape(CGPath::make(CGRect(10100, 10100, 16, 16)), rgb(0, 1, 0)));
+    auto blended = CALayer::make();
+    blended->setFrame(CGRect(0, 0, 512, 512));
+    blended->setCompositingFilter("multiplyBlendMode");
+    blended->addSublayer(gradient);
+    auto screen = Screen::make({512, 512});
+    const auto pool = CGBitmapPool::make();
+    screen->context().setBitmapPool(pool);
+    screen->render(*blended, 0);
+    EXPECT_EQ(pool->keptBlocks(), 3u); // the blended group, the masked group and its mask
+    EXPECT_LE(pool->keptBytes(), 3 * 4096u) << "a bitmap larger than 32 x 32 pixels";
+    const CGImageRef image = screen->image();
+    EXPECT_EQ(at(image, 108, 108)[3], 255);
+    expectNear(at(image, 90, 90), kClear, 0);
 }
 
 // A layer rendered into any context with its model values, in its own coordinates: the
