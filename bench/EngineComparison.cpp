@@ -83,7 +83,8 @@ std::string tilesDocument() {
         layers.push_back(shapeLayer(i + 1, gradientRect(96, 1 + i % 2, stops, 2, 20, 60), x, y, i, true));
     }
     const std::string background = "0,0.1,0.3,0.8,0.5,0.9,0.9,0.2,1,0.2,0.7,0.3";
-    layers.push_back(shapeLayer(17, gradientRect(kSide, 1, background, 3, 0, kSide / 2), kSide / 2, kSide / 2, 0, false));
+    const std::string fill = gradientRect(kSide, 1, background, 3, 0, kSide / 2);
+    layers.push_back(shapeLayer(17, fill, kSide / 2, kSide / 2, 0, false));
     return document(layers);
 }
 

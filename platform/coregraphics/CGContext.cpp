@@ -55,6 +55,10 @@ bool isInvertible(const CGAffineTransform& t) {
 
 bool isFinite(CGPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+cairo_fill_rule_t cairoFillRule(CGPathFillRule rule) {
+    return rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -506,7 +510,7 @@ void CGContext::fillPath(CGPathFillRule rule) {
     } else if (!path_.empty()) {
         paint([&] {
             emitPath(path_, 1, false);
-            cairo_set_fill_rule(cr_, rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_set_fill_rule(cr_, cairoFillRule(rule));
             const CGFloat* c = state().fill;
             cairo_set_source_rgba(cr_, c[0], c[1], c[2], c[3] * state().alpha);
             cairo_fill(cr_);
@@ -595,7 +599,7 @@ void CGContext::clip(CGPathFillRule rule) {
         cairo_identity_matrix(cr_);
         emitPath(path_, 1, false);
         cairo_restore(cr_);
-        cairo_set_fill_rule(cr_, rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr_, cairoFillRule(rule));
         // An empty path clips everything away, as on the platform.
         cairo_clip(cr_);
         // Kept for the transparency layers begun under it, which draw through contexts of their own.
@@ -872,7 +876,7 @@ void CGContext::beginTransparencyLayer() {
     for (const ClipPath* c = state().clipPath.get(); c; c = c->before.get()) clips.push_back(c);
     for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
         emitPath((*it)->path, 1, false);
-        cairo_set_fill_rule(cr_, (*it)->rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr_, cairoFillRule((*it)->rule));
         cairo_clip(cr_);
     }
     State& inner = state();
@@ -882,7 +886,8 @@ void CGContext::beginTransparencyLayer() {
 }
 
 std::shared_ptr<cairo_surface_t> CGContext::makeBitmap(int width, int height) {
-    return own(pool_ ? pool_->makeSurface(width, height) : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (pool_) return own(pool_->makeSurface(width, height));
+    return own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
 std::shared_ptr<cairo_surface_t> CGContext::popLayer(int& x, int& y) {

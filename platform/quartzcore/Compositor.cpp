@@ -411,7 +411,8 @@ private:
     // The group's alpha, grown by `reach` on every side, blurred and tinted with the colour (its
     // alpha already times the opacity). Null when it shows nothing, or with a warning when its
     // bitmap cannot be made.
-    std::shared_ptr<cairo_surface_t> shadowOf(cairo_surface_t* group, double sigma, int reach, const CGFloat (&rgba)[4]) {
+    std::shared_ptr<cairo_surface_t> shadowOf(cairo_surface_t* group, double sigma, int reach,
+                                              const CGFloat (&rgba)[4]) {
         const int w = cairo_image_surface_get_width(group), h = cairo_image_surface_get_height(group);
         if (w <= 0 || h <= 0 || !(rgba[3] > 0)) return nullptr;
         const int sw = w + 2 * reach, sh = h + 2 * reach;
@@ -419,8 +420,8 @@ private:
         std::shared_ptr<cairo_surface_t> tinted = ctx_.makeBitmap(sw, sh);
         if (const cairo_status_t status = cairo_surface_status(tinted.get()); status != CAIRO_STATUS_SUCCESS) {
             std::ostringstream message;
-            message << "Compositor: a shadow is not drawn: its " << sw << " x " << sh << " pixel bitmap cannot be made ("
-                    << cairo_status_to_string(status) << ")";
+            message << "Compositor: a shadow is not drawn: its " << sw << " x " << sh
+                    << " pixel bitmap cannot be made (" << cairo_status_to_string(status) << ")";
             warn(message.str());
             return nullptr;
         }

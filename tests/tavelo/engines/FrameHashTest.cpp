@@ -90,7 +90,8 @@ TEST_P(FrameHashes, EveryFrameIsDrawnAsBefore) {
     const auto expected = kExpected.find(name);
     const std::uint64_t coreAnimation = hashFrames(Engine::coreAnimation, name);
     const std::uint64_t mainThread = hashFrames(Engine::mainThread, name);
-    ASSERT_NE(expected, kExpected.end()) << "{\"" << name << "\", {" << coreAnimation << "ull, " << mainThread << "ull}},";
+    ASSERT_NE(expected, kExpected.end())
+        << "{\"" << name << "\", {" << coreAnimation << "ull, " << mainThread << "ull}},";
     EXPECT_EQ(coreAnimation, expected->second.coreAnimation) << name << " through the Core Animation engine";
     EXPECT_EQ(mainThread, expected->second.mainThread) << name << " through the main-thread engine";
 }
