@@ -58,6 +58,10 @@ bool isInvertible(const CGAffineTransform& t) {
 
 bool isFinite(CGPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+cairo_fill_rule_t cairoFillRule(CGPathFillRule rule) {
+    return rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -173,6 +177,10 @@ CGContext::CGContext(std::size_t width, std::size_t height, CGColorSpaceRef spac
 }
 
 CGContext::~CGContext() {
+    for (; !layers_.empty(); layers_.pop_back()) {
+        cairo_destroy(cr_);
+        cr_ = layers_.back().outer;
+    }
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
@@ -505,7 +513,7 @@ void CGContext::fillPath(CGPathFillRule rule) {
     } else if (!path_.empty()) {
         paint([&] {
             emitPath(path_, 1, false);
-            cairo_set_fill_rule(cr_, rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_set_fill_rule(cr_, cairoFillRule(rule));
             const CGFloat* c = state().fill;
             cairo_set_source_rgba(cr_, c[0], c[1], c[2], c[3] * state().alpha);
             cairo_fill(cr_);
@@ -594,9 +602,11 @@ void CGContext::clip(CGPathFillRule rule) {
         cairo_identity_matrix(cr_);
         emitPath(path_, 1, false);
         cairo_restore(cr_);
-        cairo_set_fill_rule(cr_, rule == CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr_, cairoFillRule(rule));
         // An empty path clips everything away, as on the platform.
         cairo_clip(cr_);
+        // Kept for the transparency layers begun under it, which draw through contexts of their own.
+        state().clipPath = std::make_shared<const ClipPath>(ClipPath{state().clipPath, path_, rule});
     }
     beginPath();
 }
@@ -862,6 +872,8 @@ void CGContext::drawImage(const CGImage& image, const CGRect& rect, ImageEdges e
 }
 
 void CGContext::composite(cairo_surface_t* source, double x, double y) {
+    // A bitmap that could not be made holds nothing, and would put the context in its error.
+    if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) return;
     paint([&] {
         cairo_set_source_surface(cr_, source, x, y);
         cairo_paint_with_alpha(cr_, state().alpha);
@@ -869,13 +881,44 @@ void CGContext::composite(cairo_surface_t* source, double x, double y) {
 }
 
 void CGContext::beginTransparencyLayer() {
+    const PixelRect extent = clipPixelExtent();
     saveGState();
-    layers_.push_back({states_.size()});
-    cairo_push_group(cr_);
+    std::shared_ptr<cairo_surface_t> bitmap = makeBitmap(std::max(extent.width, 0), std::max(extent.height, 0));
+    cairo_surface_set_device_offset(bitmap.get(), -extent.x, -extent.y);
+    layers_.push_back({states_.size(), cr_, bitmap, extent.x, extent.y});
+    cr_ = cairo_create(bitmap.get());
+    // The clip, made again in the layer's context: the same paths give the same pixels.
+    std::vector<const ClipPath*> clips;
+    for (const ClipPath* c = state().clipPath.get(); c; c = c->before.get()) clips.push_back(c);
+    for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
+        emitPath((*it)->path, 1, false);
+        cairo_set_fill_rule(cr_, cairoFillRule((*it)->rule));
+        cairo_clip(cr_);
+    }
     State& inner = state();
     inner.alpha = 1;
     inner.blendMode = CGBlendMode::normal;
     inner.mask.reset();
+}
+
+std::shared_ptr<cairo_surface_t> CGContext::makeBitmap(int width, int height) {
+    if (pool_) return own(pool_->makeSurface(width, height));
+    return own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+std::shared_ptr<cairo_surface_t> CGContext::popLayer(int& x, int& y) {
+    while (states_.size() > layers_.back().stateDepth) restoreGState();
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    cairo_destroy(cr_);
+    cr_ = layer.outer;
+    states_.pop_back();
+    cairo_restore(cr_);
+    x = layer.x;
+    y = layer.y;
+    cairo_surface_set_device_offset(layer.bitmap.get(), 0, 0);
+    cairo_surface_flush(layer.bitmap.get());
+    return std::move(layer.bitmap);
 }
 
 void CGContext::maskBy(cairo_surface_t* mask, int x, int y) {
@@ -892,39 +935,14 @@ std::shared_ptr<cairo_surface_t> CGContext::takeTransparencyLayer(int& x, int& y
         x = y = 0;
         return own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     }
-    while (states_.size() > layers_.back().stateDepth) restoreGState();
-    const PixelRect extent = clipPixelExtent();
-    layers_.pop_back();
-    cairo_pattern_t* group = cairo_pop_group(cr_);
-    states_.pop_back();
-    cairo_restore(cr_);
-    x = extent.x;
-    y = extent.y;
-    SurfacePtr pixels = own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(extent.width, 0),
-                                                       std::max(extent.height, 0)));
-    cairo_t* copy = cairo_create(pixels.get());
-    cairo_translate(copy, -x, -y);
-    cairo_set_source(copy, group);
-    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(copy);
-    cairo_destroy(copy);
-    cairo_pattern_destroy(group);
-    cairo_surface_flush(pixels.get());
-    return pixels;
+    return popLayer(x, y);
 }
 
 void CGContext::endTransparencyLayer() {
     if (layers_.empty()) return;
-    while (states_.size() > layers_.back().stateDepth) restoreGState();
-    layers_.pop_back();
-    cairo_pattern_t* group = cairo_pop_group(cr_);
-    states_.pop_back();
-    cairo_restore(cr_);
-    paint([&] {
-        cairo_set_source(cr_, group);
-        cairo_paint_with_alpha(cr_, state().alpha);
-    });
-    cairo_pattern_destroy(group);
+    int x = 0, y = 0;
+    const std::shared_ptr<cairo_surface_t> bitmap = popLayer(x, y);
+    composite(bitmap.get(), x, y);
 }
 
 } // namespace tavelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/coregraphics/CGBitmapPool.hpp"
 #include "platform/coregraphics/CGColor.hpp"
 #include "platform/coregraphics/CGColorSpace.hpp"
 #include "platform/coregraphics/CGGeometry.hpp"
@@ -161,9 +162,13 @@ public:
 
     // An isolated group: drawing goes into a transparent layer that is composited with the
     // alpha, blend mode and mask of the state at begin when it ends. Inside it the alpha is 1
-    // and the blend mode normal.
+    // and the blend mode normal. Its bitmap covers the clip's extent.
     void beginTransparencyLayer();
     void endTransparencyLayer();
+
+    // Where the bitmaps of transparency layers (and makeBitmap's) come from and go back to, so
+    // that they are kept across frames; without a pool each is allocated and freed.
+    void setBitmapPool(std::shared_ptr<CGBitmapPool> pool) noexcept { pool_ = std::move(pool); }
 
     // Text state. Text is drawn by the text stand-in; the flags are kept and have no effect here.
     CGAffineTransform textMatrix() const noexcept { return textMatrix_; }
@@ -182,6 +187,8 @@ public:
     // (zero outside it).
     CGAffineTransform cairoTransform() const noexcept;
     std::shared_ptr<cairo_surface_t> takeTransparencyLayer(int& x, int& y);
+    // A transparent ARGB32 bitmap from the pool when there is one; check its status.
+    std::shared_ptr<cairo_surface_t> makeBitmap(int width, int height);
     void composite(cairo_surface_t* source, double x, double y);
     void maskBy(cairo_surface_t* mask, int x, int y);
     // The clip's extent in Cairo pixels, empty when nothing can be drawn.
@@ -210,6 +217,12 @@ private:
         CGFloat dashPhase = 0;
         std::vector<CGFloat> dashLengths;
     };
+    // A path clipped to, in device space, after the clips made before it.
+    struct ClipPath {
+        std::shared_ptr<const ClipPath> before;
+        std::vector<DeviceElement> path;
+        CGPathFillRule rule;
+    };
     struct State {
         CGAffineTransform ctm;
         CGFloat fill[4] = {0, 0, 0, 1};
@@ -218,6 +231,7 @@ private:
         CGFloat alpha = 1;
         CGBlendMode blendMode = CGBlendMode::normal;
         std::shared_ptr<cairo_surface_t> mask; // A8, Cairo pixels; null without a mask clip
+        std::shared_ptr<const ClipPath> clipPath; // null without a path clip
     };
     struct TextFlags {
         bool allowsAntialiasing = true;
@@ -227,8 +241,13 @@ private:
         bool shouldSubpixelPosition = true;
         bool shouldSubpixelQuantize = true;
     };
+    // A transparency layer draws through its own Cairo context into its bitmap, which is placed
+    // at the clip's extent and clipped as the context was when it began.
     struct Layer {
         std::size_t stateDepth;
+        cairo_t* outer;
+        std::shared_ptr<cairo_surface_t> bitmap;
+        int x, y;
     };
 
     CGContext(std::size_t width, std::size_t height, CGColorSpaceRef space, CGImageAlphaInfo alphaInfo);
@@ -254,6 +273,8 @@ private:
     void intersectMask(const std::shared_ptr<cairo_surface_t>& coverage);
     std::shared_ptr<cairo_surface_t> newMask() const;
     void clipToStrokeOutline();
+    // Ends the innermost transparency layer: its bitmap (placed at the origin) and where it goes.
+    std::shared_ptr<cairo_surface_t> popLayer(int& x, int& y);
 
     std::size_t width_;
     std::size_t height_;
@@ -269,6 +290,7 @@ private:
     std::optional<std::pair<Stroke, CGAffineTransform>> strokeOutline_;
     CGAffineTransform textMatrix_;
     TextFlags textFlags_;
+    std::shared_ptr<CGBitmapPool> pool_;
 };
 
 } // namespace tavelo

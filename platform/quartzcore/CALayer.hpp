@@ -170,6 +170,7 @@ public:
     void add(const std::shared_ptr<CAAnimation>& animation, std::string key);
     std::shared_ptr<CAAnimation> animation(std::string_view key) const;
     std::vector<std::string> animationKeys() const;
+    bool hasAnimations() const noexcept { return !animations_.empty(); }
     void removeAnimation(std::string_view key);
     void removeAllAnimations();
 

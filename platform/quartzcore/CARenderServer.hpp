@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/coregraphics/CGBitmapPool.hpp"
 #include "platform/quartzcore/CALayer.hpp"
 
 #include <cstddef>
@@ -29,10 +30,14 @@ public:
     // Every layer of the attached trees, masks included, parents before children.
     std::vector<std::shared_ptr<CALayer>> snapshot() const;
 
+    // The offscreen bitmaps kept across frames for the contexts its trees are drawn into.
+    const std::shared_ptr<CGBitmapPool>& bitmapPool() const noexcept { return bitmapPool_; }
+
 private:
     void completeAnimations(CALayer& layer, double now);
 
     std::vector<std::shared_ptr<CALayer>> roots_;
+    std::shared_ptr<CGBitmapPool> bitmapPool_ = CGBitmapPool::make();
 };
 
 } // namespace tavelo

@@ -12,6 +12,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <unordered_map>
 #include <utility>
 
@@ -19,6 +23,19 @@ namespace tavelo {
 namespace {
 
 using LayerValues = std::shared_ptr<const CALayer>;
+
+std::mutex warningMutex;
+CompositorWarningHandler warningHandler;
+
+void warn(const std::string& message) {
+    CompositorWarningHandler handler;
+    {
+        const std::lock_guard lock(warningMutex);
+        handler = warningHandler;
+    }
+    if (handler) handler(message);
+    else std::cerr << "tavelo: " << message << '\n';
+}
 
 // The layer's bounds coordinates to its superlayer's: q = position + M·(p − anchor), with the
 // transform flattened by dropping z (an orthographic projection).
@@ -132,7 +149,14 @@ public:
     // compositing filter over more than one paint or over sublayers, and for an opacity below 1
     // over more than one paint or sublayer; a single one takes the opacity itself.
     void drawInOwnSpace(const CALayer& model, const CALayer& v, std::size_t depth, CGFloat alpha = 1) {
-        if (depth > kCompositorMaxDepth) return;
+        if (depth > kCompositorMaxDepth) {
+            if (!warnedOfDepth_) {
+                warn("Compositor: layers nested more than kCompositorMaxDepth (" + std::to_string(kCompositorMaxDepth) +
+                     ") below the rendered layer are not drawn");
+            }
+            warnedOfDepth_ = true;
+            return;
+        }
         const CGFloat opacity = unitOpacity(v.opacity()) * alpha;
         if (opacity <= 0) return;
         const std::optional<CGBlendMode> named =
@@ -185,8 +209,9 @@ public:
     }
 
 private:
+    // The presentation values; without animations they are the model's, shown without a copy.
     LayerValues values(const CALayer& model) {
-        if (!mediaTime_) return LayerValues(LayerValues(), &model); // not owned: model values
+        if (!mediaTime_ || !model.hasAnimations()) return LayerValues(LayerValues(), &model); // not owned
         auto [it, added] = presentations_.try_emplace(&model);
         if (added) it->second = model.presentation(*mediaTime_);
         return it->second;
@@ -220,7 +245,7 @@ private:
         return n;
     }
 
-    // What the layer and its sublayers can cover, in its own space; null when nothing.
+    // What the layer and its sublayers can show, in its own space; null when nothing.
     CGRect subtreeExtent(const CALayer& model, const CALayer& v, std::size_t depth) {
         CGRect box = contentExtent(model, v, depth);
         if (!box.isNull()) box = box.applying(contentFlip(v));
@@ -230,7 +255,18 @@ private:
             const CGRect shadowBox = box.offsetBy(v.shadowOffset().width, v.shadowOffset().height).insetBy(-grow, -grow);
             box = box.unionWith(shadowBox);
         }
+        // Outside its mask's extent the layer shows nothing, shadow included: a padded layer
+        // under a small mask costs a small bitmap, here and in the groups of its superlayers.
+        if (!box.isNull() && model.mask()) box = box.intersection(maskExtent(*model.mask(), v, depth));
         return box;
+    }
+
+    // What the mask can cover in the space of the layer it masks; null when nothing.
+    CGRect maskExtent(const CALayer& mask, const CALayer& v, std::size_t depth) {
+        const LayerValues mv = values(mask);
+        if (mv->isHidden()) return CGRect::null();
+        const CGRect box = subtreeExtent(mask, *mv, depth + 1);
+        return box.isNull() ? box : box.applying(toSuperlayer(*mv)).applying(contentFlip(v));
     }
 
     // What the content and the sublayers can cover, before the layer's flip.
@@ -362,53 +398,70 @@ private:
         const double scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
         const double sigma = std::max(v.shadowRadius(), CGFloat(0)) / 2 * scale;
         const int reach = std::isfinite(sigma) ? gaussianBlurReach(sigma) : 0;
-        const int w = cairo_image_surface_get_width(group.get()), h = cairo_image_surface_get_height(group.get());
-        const int sw = w + 2 * reach, sh = h + 2 * reach;
         CGFloat rgba[4] = {0, 0, 0, 1};
         if (const CGColorRef color = v.shadowColor()->converted(CGColorSpaceCreateDeviceRGB())) {
             for (int i = 0; i < 4; ++i) rgba[i] = std::clamp(color->components()[std::size_t(i)], CGFloat(0), CGFloat(1));
         }
-        const double alpha = rgba[3] * std::clamp(double(v.shadowOpacity()), 0.0, 1.0);
-        if (w > 0 && h > 0 && alpha > 0) {
-            std::vector<std::uint8_t> plane(std::size_t(sw) * std::size_t(sh));
-            const unsigned char* data = cairo_image_surface_get_data(group.get());
-            const int stride = cairo_image_surface_get_stride(group.get());
-            for (int row = 0; row < h; ++row) {
-                for (int col = 0; col < w; ++col) {
-                    std::uint32_t word;
-                    std::memcpy(&word, data + std::ptrdiff_t(row) * stride + 4 * col, 4);
-                    plane[std::size_t(row + reach) * std::size_t(sw) + std::size_t(col + reach)] = std::uint8_t(word >> 24);
-                }
-            }
-            gaussianBlur(plane, std::size_t(sw), std::size_t(sh), std::size_t(sw), sigma);
-            // The tinted pixel depends on the coverage byte alone; a new surface is clear already.
-            std::array<std::uint32_t, 256> tint{};
-            for (std::size_t coverage = 1; coverage < tint.size(); ++coverage) {
-                const double a = double(coverage) * alpha;
-                tint[coverage] = std::uint32_t(std::lround(a)) << 24 | std::uint32_t(std::lround(a * rgba[0])) << 16 |
-                                 std::uint32_t(std::lround(a * rgba[1])) << 8 | std::uint32_t(std::lround(a * rgba[2]));
-            }
-            cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
-            unsigned char* out = cairo_image_surface_get_data(tinted);
-            const int outStride = cairo_image_surface_get_stride(tinted);
-            for (int row = 0; row < sh; ++row) {
-                for (int col = 0; col < sw; ++col) {
-                    const std::uint8_t coverage = plane[std::size_t(row) * std::size_t(sw) + std::size_t(col)];
-                    if (coverage != 0) std::memcpy(out + std::ptrdiff_t(row) * outStride + 4 * col, &tint[coverage], 4);
-                }
-            }
-            cairo_surface_mark_dirty(tinted);
+        rgba[3] *= std::clamp(CGFloat(v.shadowOpacity()), CGFloat(0), CGFloat(1));
+        if (const auto shadow = shadowOf(group.get(), sigma, reach, rgba)) {
             const CGSize o = v.shadowOffset();
             const double dx = t.a * o.width + t.c * o.height, dy = t.b * o.width + t.d * o.height;
-            if (std::isfinite(dx) && std::isfinite(dy)) ctx_.composite(tinted, x - reach + dx, y - reach + dy);
-            cairo_surface_destroy(tinted);
+            if (std::isfinite(dx) && std::isfinite(dy)) ctx_.composite(shadow.get(), x - reach + dx, y - reach + dy);
         }
         ctx_.composite(group.get(), x, y);
+    }
+
+    // The group's alpha, grown by `reach` on every side, blurred and tinted with the colour (its
+    // alpha already times the opacity). Null when it shows nothing, or with a warning when its
+    // bitmap cannot be made.
+    std::shared_ptr<cairo_surface_t> shadowOf(cairo_surface_t* group, double sigma, int reach,
+                                              const CGFloat (&rgba)[4]) {
+        const int w = cairo_image_surface_get_width(group), h = cairo_image_surface_get_height(group);
+        if (w <= 0 || h <= 0 || !(rgba[3] > 0)) return nullptr;
+        const int sw = w + 2 * reach, sh = h + 2 * reach;
+        // A new bitmap is clear already.
+        std::shared_ptr<cairo_surface_t> tinted = ctx_.makeBitmap(sw, sh);
+        if (const cairo_status_t status = cairo_surface_status(tinted.get()); status != CAIRO_STATUS_SUCCESS) {
+            std::ostringstream message;
+            message << "Compositor: a shadow is not drawn: its " << sw << " x " << sh
+                    << " pixel bitmap cannot be made (" << cairo_status_to_string(status) << ")";
+            warn(message.str());
+            return nullptr;
+        }
+        std::vector<std::uint8_t> plane(std::size_t(sw) * std::size_t(sh));
+        const unsigned char* data = cairo_image_surface_get_data(group);
+        const int stride = cairo_image_surface_get_stride(group);
+        for (int row = 0; row < h; ++row) {
+            for (int col = 0; col < w; ++col) {
+                std::uint32_t word;
+                std::memcpy(&word, data + std::ptrdiff_t(row) * stride + 4 * col, 4);
+                plane[std::size_t(row + reach) * std::size_t(sw) + std::size_t(col + reach)] = std::uint8_t(word >> 24);
+            }
+        }
+        gaussianBlur(plane, std::size_t(sw), std::size_t(sh), std::size_t(sw), sigma);
+        // The tinted pixel depends on the coverage byte alone.
+        std::array<std::uint32_t, 256> tint{};
+        for (std::size_t coverage = 1; coverage < tint.size(); ++coverage) {
+            const double a = double(coverage) * rgba[3];
+            tint[coverage] = std::uint32_t(std::lround(a)) << 24 | std::uint32_t(std::lround(a * rgba[0])) << 16 |
+                             std::uint32_t(std::lround(a * rgba[1])) << 8 | std::uint32_t(std::lround(a * rgba[2]));
+        }
+        unsigned char* out = cairo_image_surface_get_data(tinted.get());
+        const int outStride = cairo_image_surface_get_stride(tinted.get());
+        for (int row = 0; row < sh; ++row) {
+            for (int col = 0; col < sw; ++col) {
+                const std::uint8_t coverage = plane[std::size_t(row) * std::size_t(sw) + std::size_t(col)];
+                if (coverage != 0) std::memcpy(out + std::ptrdiff_t(row) * outStride + 4 * col, &tint[coverage], 4);
+            }
+        }
+        cairo_surface_mark_dirty(tinted.get());
+        return tinted;
     }
 
     CGContext& ctx_;
     std::optional<double> mediaTime_;
     std::unordered_map<const CALayer*, std::shared_ptr<CALayer>> presentations_;
+    bool warnedOfDepth_ = false;
 };
 
 } // namespace
@@ -435,6 +488,11 @@ std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name) 
     for (const auto& [n, mode] : modes)
         if (n == name) return mode;
     return std::nullopt;
+}
+
+CompositorWarningHandler setCompositorWarningHandler(CompositorWarningHandler handler) {
+    const std::lock_guard lock(warningMutex);
+    return std::exchange(warningHandler, std::move(handler));
 }
 
 void Compositor::render(const CALayer& root, double mediaTime, CGContext& context) {

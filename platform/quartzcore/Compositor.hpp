@@ -5,14 +5,22 @@
 #include "platform/quartzcore/CALayer.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavelo {
 
-// Layers nested deeper than this below the layer being rendered are not drawn: every level may
-// hold an offscreen buffer as large as the target.
+// Layers nested deeper than this below the layer being rendered are not drawn, with one warning
+// per render: every level may hold an offscreen buffer as large as the target.
 inline constexpr std::size_t kCompositorMaxDepth = 128;
+
+// Receives the compositor's warnings, each saying what a frame leaves out and why (layers past
+// kCompositorMaxDepth, a shadow whose bitmap cannot be made). Without a handler they go to
+// standard error. The handler is called on the rendering thread; setting it returns the last one.
+using CompositorWarningHandler = std::function<void(const std::string& message)>;
+CompositorWarningHandler setCompositorWarningHandler(CompositorWarningHandler handler);
 
 // The blend mode of a compositing filter name ("multiplyBlendMode", ..., "xor"); none for nil
 // and for names it does not know, which composite source-over.
@@ -35,7 +43,9 @@ std::optional<CGBlendMode> blendModeForCompositingFilter(std::string_view name);
 // isolated group only when it needs one of its own (a mask, a shadow, a compositing filter over
 // sublayers or several paints, an opacity below 1 over more than one paint or sublayer);
 // otherwise it draws straight into the target, so a compositing filter blends with everything
-// drawn beneath it there. Groups are bounded by what the layer can cover and by the target.
+// drawn beneath it there. A group's bitmap covers only the device pixels that can show: what the
+// layer can cover, within its bounds when it masks to them, within its mask's extent, and within
+// the target.
 class Compositor {
 public:
     // Every layer with its presentation values at the media time.

@@ -54,6 +54,7 @@ public:
         // the engines' drawing rather than the resampling of a bitmap.
         root_->setRenderScale(fit);
         server_.attach(layer_);
+        screen_->context().setBitmapPool(server_.bitmapPool());
     }
 
     // Draws the frame (shown at once, not eased in from the last one) into the screen.

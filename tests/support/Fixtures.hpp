@@ -2,13 +2,16 @@
 
 #include "tavelo/model/TaveloAnimation.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavelo::test {
 
@@ -16,6 +19,16 @@ namespace tavelo::test {
 inline std::string fixtureText(std::string_view name) {
     std::ifstream file(std::string(TAVELO_SOURCE_DIR) + "/fixtures/" + std::string(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The names of the JSON documents in fixtures/, without their extension, sorted.
+inline std::vector<std::string> fixtureNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVELO_SOURCE_DIR) + "/fixtures")) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::shared_ptr<const TaveloAnimation> decodeDocument(std::string_view text,

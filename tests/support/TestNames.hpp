@@ -16,4 +16,14 @@ struct GoldenTestName {
     }
 };
 
+// A parameterised case named by its fixture ("shapes-fills").
+struct FixtureTestName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        std::string name = info.param;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    }
+};
+
 } // namespace tavelo::test

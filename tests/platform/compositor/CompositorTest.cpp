@@ -1,3 +1,4 @@
+#include "platform/coregraphics/CGBitmapPool.hpp"
 #include "platform/quartzcore/CABasicAnimation.hpp"
 #include "platform/quartzcore/CAGradientLayer.hpp"
 #include "platform/quartzcore/CAShapeLayer.hpp"
@@ -11,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tavelo {
 namespace {
@@ -793,6 +796,28 @@ TEST_F(CompositorTest, HugeGeometry) {
     EXPECT_NEAR(middle[2], 64, 3);
 }
 
+// A padded gradient under a small shape mask, inside a blended superlayer, is drawn through
+// bitmaps about as small as the mask: what the frame's groups leave in the pool tells their size.
+TEST_F(CompositorTest, GroupsUnderAMaskAreAsSmallAsTheMask) {
+    auto gradient = CAGradientLayer::make();
+    gradient->setFrame(CGRect(-10000, -10000, 20512, 20512));
+    gradient->setColors({rgb(1, 0, 0), rgb(0, 0, 1)});
+    gradient->setMask(shape(CGPath::make(CGRect(10100, 10100, 16, 16)), rgb(0, 1, 0)));
+    auto blended = CALayer::make();
+    blended->setFrame(CGRect(0, 0, 512, 512));
+    blended->setCompositingFilter("multiplyBlendMode");
+    blended->addSublayer(gradient);
+    auto screen = Screen::make({512, 512});
+    const auto pool = CGBitmapPool::make();
+    screen->context().setBitmapPool(pool);
+    screen->render(*blended, 0);
+    EXPECT_EQ(pool->keptBlocks(), 3u); // the blended group, the masked group and its mask
+    EXPECT_LE(pool->keptBytes(), 3 * 4096u) << "a bitmap larger than 32 x 32 pixels";
+    const CGImageRef image = screen->image();
+    EXPECT_EQ(at(image, 108, 108)[3], 255);
+    expectNear(at(image, 90, 90), kClear, 0);
+}
+
 // A layer rendered into any context with its model values, in its own coordinates: the
 // inverted matte draws black, then the matte with destination-out.
 TEST_F(CompositorTest, RenderInContext) {
@@ -841,6 +866,65 @@ TEST_F(CompositorTest, DeepTreesStopAtTheDepthLimit) {
         parent = child.get();
     }
     expectNear(at(draw(*root, {8, 8}), 4, 4), kClear);
+}
+
+// Collects the compositor's warnings while it lives, then puts the last handler back.
+class CompositorWarnings {
+public:
+    CompositorWarnings()
+        : previous_(setCompositorWarningHandler([this](const std::string& message) { messages.push_back(message); })) {}
+    ~CompositorWarnings() { setCompositorWarningHandler(previous_); }
+    CompositorWarnings(const CompositorWarnings&) = delete;
+    CompositorWarnings& operator=(const CompositorWarnings&) = delete;
+
+    std::vector<std::string> messages;
+
+private:
+    CompositorWarningHandler previous_;
+};
+
+// A chain of `levels` layers below the root, each with a red background.
+std::shared_ptr<CALayer> chain(std::size_t levels) {
+    auto root = CALayer::make();
+    root->setFrame(CGRect(0, 0, 8, 8));
+    CALayer* parent = root.get();
+    for (std::size_t i = 0; i < levels; ++i) {
+        auto child = solid(CGRect(0, 0, 8, 8), rgb(1, 0, 0));
+        parent->addSublayer(child);
+        parent = child.get();
+    }
+    return root;
+}
+
+// Two branches past the limit still give one warning per render, naming the limit.
+TEST_F(CompositorTest, LayersPastTheDepthLimitWarnOncePerRender) {
+    const CompositorWarnings warnings;
+    auto root = chain(kCompositorMaxDepth + 4);
+    root->addSublayer(chain(kCompositorMaxDepth + 2));
+    auto screen = Screen::make({8, 8});
+    screen->render(*root, 0);
+    screen->render(*root, 0);
+    ASSERT_EQ(warnings.messages.size(), 2u);
+    EXPECT_NE(warnings.messages[0].find("kCompositorMaxDepth (128)"), std::string::npos) << warnings.messages[0];
+    EXPECT_EQ(warnings.messages[1], warnings.messages[0]);
+}
+
+TEST_F(CompositorTest, TreesWithinTheDepthLimitDoNotWarn) {
+    const CompositorWarnings warnings;
+    draw(*chain(kCompositorMaxDepth), {8, 8});
+    EXPECT_TRUE(warnings.messages.empty());
+}
+
+// A shadow wider than a bitmap can be is left out with a warning; the layer itself is drawn.
+TEST_F(CompositorTest, AShadowWhoseBitmapCannotBeMadeIsLeftOut) {
+    const CompositorWarnings warnings;
+    auto layer = solid(CGRect(0, 0, 32000, 2), rgb(1, 0, 0));
+    layer->setShadowOpacity(1);
+    layer->setShadowRadius(1000); // the blur reaches its limit on each side, past the widest bitmap
+    const CGImageRef image = draw(*layer, {32000, 2});
+    expectNear(at(image, 16000, 1), kRed);
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("shadow is not drawn"), std::string::npos) << warnings.messages[0];
 }
 
 // Two compositors in parallel give the pixels of one.

@@ -4,6 +4,7 @@
 // animation layer when a value provider is removed is pinned in ValueProviderRemovalTest.cpp.
 #include "support/EnginePlayer.hpp"
 #include "support/Fixtures.hpp"
+#include "support/TestNames.hpp"
 #include "support/ImageCompare.hpp"
 
 #include "platform/foundation/Encoder.hpp"
@@ -79,15 +80,6 @@ std::set<std::string> issuesOf(const EnginePlayer& player) {
     std::set<std::string> issues;
     for (const auto& issue : player.issues()) issues.insert(issue.description());
     return issues;
-}
-
-std::vector<std::string> fixtureNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct FrameDifference {
@@ -360,12 +352,7 @@ TEST(EngineComparison, StripsLeaveOutTheirFeatureOnly) {
     EXPECT_EQ(found, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EngineComparison, ::testing::ValuesIn(fixtureNames()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, EngineComparison, ::testing::ValuesIn(fixtureNames()), FixtureTestName());
 
 } // namespace
 } // namespace tavelo::test
