@@ -50,13 +50,21 @@ const std::map<std::string, Expected> kExpected = {
     {"gradient-edges", {15956551746035150949ull, 9164812105731415861ull}},
     // Gradient fills redrawn; the Core Animation engine drew 206604184234771049ull before.
     {"gradients", {12984609106352196824ull, 16641718256518823514ull}},
+    // Gradient fills redrawn; the Core Animation engine drew 6932275367194135493ull before.
+    {"gradients-turned", {14108647458910338029ull, 12326713011102198605ull}},
     {"image", {7732907530750275617ull, 7732907530750275617ull}},
     {"masks", {18271943991870345073ull, 18271943991870345073ull}},
     {"mattes", {9346861146938454821ull, 9346861146938454821ull}},
     {"mattes-luma", {5233255132635876520ull, 2005006223710044071ull}},
     {"parent-cycles", {12934933855836772381ull, 12934933855836772381ull}},
     {"precomposition", {18307792013081857829ull, 18307792013081857829ull}},
-    {"shapes", {15465543728188449906ull, 9563785366505320915ull}},
+    {"position-motion-path", {500807134727954155ull, 17953666010954810644ull}},
+    {"position-motion-path-mirrored", {4993305331542478803ull, 16494335356441867241ull}},
+    {"position-tangents-on-a-line", {14638752133840152029ull, 14638752133840152029ull}},
+    {"shadow-turning", {10786451279341128242ull, 16560813530553707664ull}},
+    // Gradient fills redrawn, on a path now followed by arc length: the Core Animation engine drew
+    // 15465543728188449906ull before both.
+    {"shapes", {17327976082901319768ull, 9563785366505320915ull}},
     {"shapes-fills", {9382852795915833541ull, 9382852795915833541ull}},
     {"shapes-masks", {16558060968563528417ull, 15050186782881143865ull}},
     // Gradient fills redrawn; the Core Animation engine drew 12714243689063603806ull before.
