@@ -694,12 +694,13 @@ void CGContext::setLineDash(CGFloat phase, std::span<const CGFloat> lengths) {
     line.dashLengths.clear();
     line.dashPhase = 0;
     bool usable = std::isfinite(phase);
-    bool anyPositive = false;
+    CGFloat period = 0;
     for (CGFloat l : lengths) {
         if (!std::isfinite(l) || l < 0) usable = false;
-        if (l > 0) anyPositive = true;
+        period += l;
     }
-    if (!usable || !anyPositive) return;
+    // Lengths that add up to infinity would never let Cairo's dasher advance: a solid line.
+    if (!usable || !(period > 0) || !std::isfinite(2 * period)) return;
     line.dashLengths.assign(lengths.begin(), lengths.end());
     line.dashPhase = phase;
 }

@@ -145,7 +145,8 @@ public:
     void setLineCap(CGLineCap cap);
     void setLineJoin(CGLineJoin join);
     void setMiterLimit(CGFloat limit);
-    // Lengths that are all zero, or any length that is negative or not finite, give a solid line.
+    // Lengths that are all zero or add up to infinity, or any length that is negative or not finite, give
+    // a solid line.
     void setLineDash(CGFloat phase, std::span<const CGFloat> lengths);
     void setAlpha(CGFloat alpha);
     void setBlendMode(CGBlendMode mode);
