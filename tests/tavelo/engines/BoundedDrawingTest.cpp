@@ -6,11 +6,16 @@
 #include "support/LogCapture.hpp"
 
 #include "platform/coregraphics/CGImage.hpp"
+#include "tavelo/coreanimation/layers/RepeaterTransform.hpp"
+#include "tavelo/coreanimation/layers/ShapeItemLayer.hpp"
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
+#include "tavelo/mainthread/NodeTree.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +29,13 @@ constexpr int kFrames = 5;
 struct Played {
     std::vector<std::string> warnings;
     CGImageRef frame;
+    std::size_t repeaterItemLayers = 0; // layers drawing a shape item, in the Core Animation tree
 };
+
+void visit(const CALayer& layer, const std::function<void(const CALayer&)>& each) {
+    each(layer);
+    for (const auto& sublayer : layer.sublayers()) visit(*sublayer, each);
+}
 
 Played play(Engine engine, const std::string& name) {
     testing::LogCapture log;
@@ -36,8 +47,15 @@ Played play(Engine engine, const std::string& name) {
                         std::make_shared<FilepathImageProvider>(std::string(TAVELO_SOURCE_DIR) + "/fixtures/bounded"),
                         kSide);
     for (int frame = 0; frame < kFrames; ++frame) played.frame = player.show(frame).image();
+    visit(player.layer(), [&](const CALayer& layer) {
+        if (dynamic_cast<const ShapeItemLayer*>(&layer)) ++played.repeaterItemLayers;
+    });
     played.warnings = log.warnings;
     return played;
+}
+
+bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
 class BoundedDrawingTest : public ::testing::TestWithParam<Engine> {};
@@ -47,6 +65,21 @@ TEST_P(BoundedDrawingTest, EndlessDashPatternDrawsSolid) {
     const Played played = play(GetParam(), "dash-endless");
     ASSERT_TRUE(played.frame);
     for (const std::size_t x : {20u, 32u, 44u}) EXPECT_EQ(played.frame->pixel(x, 12)[3], 255) << x; // the top edge
+}
+
+// no repeaters at all.
+TEST_P(BoundedDrawingTest, NestedRepeatersAreBoundedTogether) {
+    const Played played = play(GetParam(), "repeaters-nested");
+    if (GetParam() == Engine::mainThread) {
+        EXPECT_TRUE(anyContains(played.warnings, std::string(kRepeaterNotSupported)));
+        return;
+    }
+    EXPECT_LE(played.repeaterItemLayers, 2 * kMaxNestedRepeaterCopies);
+    EXPECT_GE(played.repeaterItemLayers, kMaxNestedRepeaterCopies);
+    EXPECT_EQ(std::count_if(played.warnings.begin(), played.warnings.end(),
+                            [](const std::string& w) { return w.starts_with("Nested repeaters make at most 1000"); }),
+              1);
+    EXPECT_TRUE(anyContains(played.warnings, "the repeater \"columns\" in Grid makes 1 of its 1000 copies"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BoundedDrawingTest, ::testing::Values(Engine::coreAnimation, Engine::mainThread),
