@@ -6,6 +6,7 @@
 #include "platform/coregraphics/CGGradient.hpp"
 #include "platform/coregraphics/CGImage.hpp"
 #include "platform/coregraphics/CGPath.hpp"
+#include "platform/coregraphics/DevicePath.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -195,10 +196,6 @@ public:
     void drawLayerContents(const CGImage& image, const CGRect& rect);
 
 private:
-    struct DeviceElement {
-        CGPathElementType type;
-        CGPoint points[3];
-    };
     struct Stroke {
         CGFloat width = 1;
         CGLineCap cap = CGLineCap::butt;

@@ -82,6 +82,16 @@ TEST_P(BoundedDrawingTest, NestedRepeatersAreBoundedTogether) {
     EXPECT_TRUE(anyContains(played.warnings, "the repeater \"columns\" in Grid makes 1 of its 1000 copies"));
 }
 
+// (see DevicePathTest) and still drawn.
+TEST_P(BoundedDrawingTest, FarTangentsOfAPolystarStillDraw) {
+    const Played played = play(GetParam(), "polystar-roundness");
+    ASSERT_TRUE(played.frame);
+    std::size_t painted = 0;
+    for (std::size_t y = 0; y < played.frame->height(); ++y)
+        for (std::size_t x = 0; x < played.frame->width(); ++x) painted += played.frame->pixel(x, y)[3] > 0;
+    EXPECT_GT(painted, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BoundedDrawingTest, ::testing::Values(Engine::coreAnimation, Engine::mainThread),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
