@@ -10,6 +10,7 @@
 #include "tavelo/coreanimation/layers/ShapeItemLayer.hpp"
 #include "tavelo/dynamic/FilepathImageProvider.hpp"
 #include "tavelo/mainthread/NodeTree.hpp"
+#include "tavelo/rendering/CoreTextRenderLayer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ struct Played {
     std::vector<std::string> warnings;
     CGImageRef frame;
     std::size_t repeaterItemLayers = 0; // layers drawing a shape item, in the Core Animation tree
+    std::vector<CGFloat> fontSizes;     // of every text render layer
 };
 
 void visit(const CALayer& layer, const std::function<void(const CALayer&)>& each) {
@@ -49,6 +51,9 @@ Played play(Engine engine, const std::string& name) {
     for (int frame = 0; frame < kFrames; ++frame) played.frame = player.show(frame).image();
     visit(player.layer(), [&](const CALayer& layer) {
         if (dynamic_cast<const ShapeItemLayer*>(&layer)) ++played.repeaterItemLayers;
+        if (const auto* text = dynamic_cast<const CoreTextRenderLayer*>(&layer); text && text->font()) {
+            played.fontSizes.push_back(text->font()->size());
+        }
     });
     played.warnings = log.warnings;
     return played;
@@ -90,6 +95,14 @@ TEST_P(BoundedDrawingTest, FarTangentsOfAPolystarStillDraw) {
     for (std::size_t y = 0; y < played.frame->height(); ++y)
         for (std::size_t x = 0; x < played.frame->width(); ++x) painted += played.frame->pixel(x, y)[3] > 0;
     EXPECT_GT(painted, 0u);
+}
+
+// Font sizes of 1e5 and 1e308 are laid out and drawn at kMaxTextFontSize, with a warning.
+TEST_P(BoundedDrawingTest, TextSizesStayWithinTheMaximum) {
+    const Played played = play(GetParam(), "text-size");
+    ASSERT_FALSE(played.fontSizes.empty());
+    for (const CGFloat size : played.fontSizes) EXPECT_EQ(size, kMaxTextFontSize);
+    EXPECT_TRUE(anyContains(played.warnings, "The text of Word is drawn at size 1296, the largest there is, not at 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BoundedDrawingTest, ::testing::Values(Engine::coreAnimation, Engine::mainThread),
