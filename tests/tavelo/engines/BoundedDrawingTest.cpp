@@ -72,6 +72,9 @@ TEST_P(BoundedDrawingTest, EndlessDashPatternDrawsSolid) {
     for (const std::size_t x : {20u, 32u, 44u}) EXPECT_EQ(played.frame->pixel(x, 12)[3], 255) << x; // the top edge
 }
 
+// Two repeaters of 1,000 copies, one inside the other: the Core Animation engine makes no more
+// than kMaxNestedRepeaterCopies copies of the innermost items (each copy draws them, and the
+// repeater's own group once more: twice the limit), and says so; the main-thread engine draws
 // no repeaters at all.
 TEST_P(BoundedDrawingTest, NestedRepeatersAreBoundedTogether) {
     const Played played = play(GetParam(), "repeaters-nested");
@@ -87,6 +90,7 @@ TEST_P(BoundedDrawingTest, NestedRepeatersAreBoundedTogether) {
     EXPECT_TRUE(anyContains(played.warnings, "the repeater \"columns\" in Grid makes 1 of its 1000 copies"));
 }
 
+// A star of 10,000 points with an outer roundness of 1e308 is flattened within the path's bound
 // (see DevicePathTest) and still drawn.
 TEST_P(BoundedDrawingTest, FarTangentsOfAPolystarStillDraw) {
     const Played played = play(GetParam(), "polystar-roundness");
@@ -103,6 +107,13 @@ TEST_P(BoundedDrawingTest, TextSizesStayWithinTheMaximum) {
     ASSERT_FALSE(played.fontSizes.empty());
     for (const CGFloat size : played.fontSizes) EXPECT_EQ(size, kMaxTextFontSize);
     EXPECT_TRUE(anyContains(played.warnings, "The text of Word is drawn at size 1296, the largest there is, not at 1"));
+}
+
+// A PNG that claims 8192 x 8192 pixels in 113 bytes is refused: the image is missing, as the
+// usual warning says.
+TEST_P(BoundedDrawingTest, AnImageCutShortIsMissing) {
+    const Played played = play(GetParam(), "image-cut-short");
+    EXPECT_TRUE(anyContains(played.warnings, "Could not find image \"data:image/png;base64,")) << played.warnings.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BoundedDrawingTest, ::testing::Values(Engine::coreAnimation, Engine::mainThread),
