@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -285,6 +286,32 @@ TEST_F(URLLoadingTest, FailuresDeliverNoAnimation) {
     }
     // The URL loaders report failures through their result only.
     EXPECT_TRUE(log.warnings.empty());
+}
+
+// The library's default session gives up a load that takes longer than its deadline in all, as a
+// body that trickles in does; a configuration sets another deadline.
+TEST_F(URLLoadingTest, TheDefaultSessionHasAnOverallDeadline) {
+    const auto system = std::dynamic_pointer_cast<SystemURLSession>(TaveloConfiguration::defaultURLSession());
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->session()->configuration().timeoutIntervalForResource,
+              TaveloConfiguration::kDefaultURLResourceTimeout);
+    EXPECT_LT(TaveloConfiguration::kDefaultURLResourceTimeout,
+              URLSessionConfiguration{}.timeoutIntervalForResource); // the platform's stays as it was
+
+    server.answerTrickling("/slow.json", document(3), std::chrono::milliseconds(500));
+    URLSessionConfiguration configuration;
+    configuration.timeoutIntervalForResource = 0.3;
+    auto error = std::make_shared<std::promise<std::optional<URLError>>>();
+    const auto hurried = URLSession::make(configuration); // a released session cancels its loads
+    const auto task = hurried->dataTask(
+        *URL::string(server.url("/slow.json")),
+        [error](std::optional<Data>, std::shared_ptr<const URLResponse>, std::optional<URLError> failure) {
+            error->set_value(failure);
+        });
+    task->resume();
+    const std::optional<URLError> failure = error->get_future().get();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code(), URLError::Code::timedOut) << failure->what();
 }
 
 TEST_F(URLLoadingTest, AnErrorStatusIsNoAnimationEvenWithADocumentBody) {
