@@ -27,7 +27,8 @@ void flattenCubic(const std::array<CGPoint, 4>& p, double share, std::vector<CGP
     for (int i = 1; i <= int(n); ++i) {
         const double t = i / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        out.push_back({a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y});
+        out.push_back({a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x,
+                       a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y});
     }
 }
 
@@ -72,7 +73,8 @@ std::vector<DeviceElement> clampedTangents(std::span<const DeviceElement> elemen
     if (!(x0 <= x1)) return out; // no end points, so no curves
     const double reach = kMaxTangentReach * std::max({x1 - x0, y1 - y0, bitmap.width, bitmap.height});
     for (DeviceElement& e : out) {
-        const bool curve = e.type == CGPathElementType::addQuadCurveToPoint || e.type == CGPathElementType::addCurveToPoint;
+        const bool curve =
+            e.type == CGPathElementType::addQuadCurveToPoint || e.type == CGPathElementType::addCurveToPoint;
         for (std::size_t i = 0; curve && i + 1 < CGPathElementPointCount(e.type); ++i) {
             e.points[i].x = std::clamp(e.points[i].x, x0 - reach, x1 + reach);
             e.points[i].y = std::clamp(e.points[i].y, y0 - reach, y1 + reach);
@@ -96,7 +98,9 @@ std::vector<Polyline> flattened(std::span<const DeviceElement> elements, CGSize 
         switch (e.type) {
         case CGPathElementType::moveToPoint: break;
         case CGPathElementType::addLineToPoint: pts.push_back(p[0]); break;
-        case CGPathElementType::addQuadCurveToPoint: flattenCubic(cubicOfQuad(pts.back(), p[0], p[1]), share, pts); break;
+        case CGPathElementType::addQuadCurveToPoint:
+            flattenCubic(cubicOfQuad(pts.back(), p[0], p[1]), share, pts);
+            break;
         case CGPathElementType::addCurveToPoint: flattenCubic({pts.back(), p[0], p[1], p[2]}, share, pts); break;
         case CGPathElementType::closeSubpath: lines.back().closed = true; break;
         }

@@ -69,7 +69,8 @@ LoopbackServer::LoopbackServer() : _server(std::make_unique<httplib::Server>()) 
             break;
         case Route::Kind::trickle:
             // One byte, then a pause, until the body is out or the client has gone.
-            response.set_chunked_content_provider("application/json", [route](std::size_t offset, httplib::DataSink& sink) {
+            response.set_chunked_content_provider("application/json", [route](std::size_t offset,
+                                                                              httplib::DataSink& sink) {
                 if (offset >= route->body.size()) {
                     sink.done();
                     return true;

@@ -72,7 +72,8 @@ void TextLayer::configureRenderLayer(const LayerContext& context) {
     if (!document) return;
 
     const CGFloat fontSize = boundedFontSize(document->fontSize, textLayerModel_->name);
-    renderLayer_->setFont(context.fontProvider ? context.fontProvider->fontFor(document->fontFamily, fontSize) : nullptr);
+    renderLayer_->setFont(context.fontProvider ? context.fontProvider->fontFor(document->fontFamily, fontSize)
+                                               : nullptr);
     renderLayer_->setAlignment(textAlignment(document->justification));
     renderLayer_->setLineHeight(document->lineHeight);
     renderLayer_->setTracking(static_cast<CGFloat>(document->tracking) * fontSize / 1000);

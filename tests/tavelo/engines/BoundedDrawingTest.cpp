@@ -60,7 +60,8 @@ Played play(Engine engine, const std::string& name) {
 }
 
 bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
 class BoundedDrawingTest : public ::testing::TestWithParam<Engine> {};
@@ -113,7 +114,8 @@ TEST_P(BoundedDrawingTest, TextSizesStayWithinTheMaximum) {
 // usual warning says.
 TEST_P(BoundedDrawingTest, AnImageCutShortIsMissing) {
     const Played played = play(GetParam(), "image-cut-short");
-    EXPECT_TRUE(anyContains(played.warnings, "Could not find image \"data:image/png;base64,")) << played.warnings.size();
+    EXPECT_TRUE(anyContains(played.warnings, "Could not find image \"data:image/png;base64,"))
+        << played.warnings.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BoundedDrawingTest, ::testing::Values(Engine::coreAnimation, Engine::mainThread),
