@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Configures (once) and builds one flavour of the project.
-#   scripts/build.sh release|asan|tsan|fuzz [ninja targets...]
+#   scripts/build.sh release|asan|tsan|fuzz [ninja targets and options...]
 # release: optimised build of everything; asan: the same with AddressSanitizer and
 # UndefinedBehaviorSanitizer; tsan: the same with ThreadSanitizer; fuzz: the libFuzzer targets,
-# built with clang.
+# built with clang. Words that start with "-" go to ninja as options (-j6, -v), the others name
+# targets.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-flavour=${1:?usage: scripts/build.sh release|asan|tsan|fuzz [targets...]}
+flavour=${1:?usage: scripts/build.sh release|asan|tsan|fuzz [targets...] [-ninja options...]}
 shift
+targets=() options=()
+for word in "$@"; do
+    if [[ "$word" == -* ]]; then options+=("$word"); else targets+=("$word"); fi
+done
 "$root/scripts/deps.sh"
 dir="$root/build/$flavour"
 case "$flavour" in
@@ -21,4 +26,4 @@ esac
 if [[ ! -f "$dir/build.ninja" ]]; then
     cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 fi
-cmake --build "$dir" ${1:+--target "$@"}
+cmake --build "$dir" ${targets[0]:+--target "${targets[@]}"} -- "${options[@]}"

@@ -57,17 +57,19 @@ rm -rf "$prefix"
 echo "== fuzz targets"
 "$root/scripts/build.sh" fuzz
 seconds=${TAVELO_FUZZ_SECONDS:-20}
+# An input that takes more than 10 s or 2 GB fails the run, found now or saved in the corpus.
+bounds=(-timeout=10 -rss_limit_mb=2048)
 for target in "$root"/build/fuzz/fuzz/fuzz_*; do
     [[ -x "$target" ]] || continue
     name=$(basename "$target"); name=${name#fuzz_}
     corpus="$root/fuzz/corpus/$name"
     work=$(mktemp -d)
     if ((seconds > 0)); then
-        "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        "$target" -max_total_time="$seconds" -max_len=65536 "${bounds[@]}" \
             "$work" "$corpus" >"$work.log" 2>&1 || { tail -40 "$work.log"; exit 1; }
     fi
     # Replays the saved corpus (and every crash kept there) once more, alone.
-    "$target" -runs=0 "$corpus" >"$work.log" 2>&1 || { tail -40 "$work.log"; exit 1; }
+    "$target" -runs=0 "${bounds[@]}" "$corpus" >"$work.log" 2>&1 || { tail -40 "$work.log"; exit 1; }
     echo "fuzz_$name: ok"
     rm -rf "$work" "$work.log"
 done

@@ -1,6 +1,7 @@
 #include "platform/coregraphics/CGContext.hpp"
 
 #include "platform/coregraphics/CGPathMeasure.hpp"
+#include "platform/coregraphics/DevicePath.hpp"
 
 #include <cairo.h>
 
@@ -15,11 +16,6 @@ namespace {
 // are flattened and cut to the bitmap first. Cairo's fixed-point coordinates overflow near ±8e6:
 // 2^20 keeps a margin of eight, and is still 64 times the largest bitmap side.
 constexpr double kSafeCoordinate = 1 << 20;
-// Flattening of far-reaching curves, in pixels, and the most pieces one curve becomes: 8192 pieces
-// of a tenth of a pixel's error draw any curve across the largest bitmap smoothly, and a curve
-// that reaches much further costs no more.
-constexpr double kFlatness = 0.1;
-constexpr double kMaxCurvePieces = 8192;
 
 cairo_operator_t cairoOperator(CGBlendMode mode) {
     switch (mode) {
@@ -148,17 +144,6 @@ bool clipSegment(CGPoint& a, CGPoint& b, double x0, double y0, double x1, double
     b = {a.x + t1 * dx, a.y + t1 * dy};
     a = start;
     return true;
-}
-
-void flattenCubic(CGPoint p0, CGPoint p1, CGPoint p2, CGPoint p3, std::vector<CGPoint>& out) {
-    const double ddx = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
-    const double ddy = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
-    const double n = std::clamp(std::ceil(std::sqrt(0.75 * std::hypot(ddx, ddy) / kFlatness)), 1.0, kMaxCurvePieces);
-    for (int i = 1; i <= int(n); ++i) {
-        const double t = i / n, u = 1 - t;
-        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        out.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
-    }
 }
 
 } // namespace
@@ -314,7 +299,7 @@ CGPathRef CGContext::userPath(const std::vector<DeviceElement>& elements, const 
     return path.copy();
 }
 
-std::vector<CGContext::DeviceElement> CGContext::devicePath(const CGPath& path, const CGAffineTransform& toDevice) {
+std::vector<DeviceElement> CGContext::devicePath(const CGPath& path, const CGAffineTransform& toDevice) {
     std::vector<DeviceElement> out;
     out.reserve(path.elements().size());
     for (const CGPathElement& e : path.elements()) {
@@ -353,7 +338,7 @@ void CGContext::emitPath(const std::vector<DeviceElement>& path, double margin, 
     for (const DeviceElement& e : path)
         for (std::size_t i = 0; i < CGPathElementPointCount(e.type); ++i)
             if (!isFinite(e.points[i])) return; // a path with a non-finite point draws nothing
-    if (withinSafeRange(path)) {
+    if (withinSafeRange(path) && flatteningPieces(path) <= kMaxPathPieces) {
         for (const DeviceElement& e : path) {
             const CGPoint* p = e.points;
             switch (e.type) {
@@ -375,33 +360,9 @@ void CGContext::emitPath(const std::vector<DeviceElement>& path, double margin, 
         }
         return;
     }
-    // Far-reaching path: flatten, then keep only what lies within the bitmap grown by the margin.
-    struct Polyline {
-        std::vector<CGPoint> points;
-        bool closed = false;
-    };
-    std::vector<Polyline> lines;
-    for (const DeviceElement& e : path) {
-        const CGPoint* p = e.points;
-        if (e.type == CGPathElementType::moveToPoint || lines.empty() || lines.back().closed) {
-            const CGPoint start = e.type == CGPathElementType::moveToPoint ? p[0] : lines.back().points.front();
-            lines.push_back({{start}, false});
-            if (e.type == CGPathElementType::moveToPoint) continue;
-        }
-        std::vector<CGPoint>& pts = lines.back().points;
-        switch (e.type) {
-        case CGPathElementType::moveToPoint: break;
-        case CGPathElementType::addLineToPoint: pts.push_back(p[0]); break;
-        case CGPathElementType::addQuadCurveToPoint: {
-            const CGPoint s = pts.back();
-            flattenCubic(s, {s.x + 2.0 / 3 * (p[0].x - s.x), s.y + 2.0 / 3 * (p[0].y - s.y)},
-                         {p[1].x + 2.0 / 3 * (p[0].x - p[1].x), p[1].y + 2.0 / 3 * (p[0].y - p[1].y)}, p[1], pts);
-            break;
-        }
-        case CGPathElementType::addCurveToPoint: flattenCubic(pts.back(), p[0], p[1], p[2], pts); break;
-        case CGPathElementType::closeSubpath: lines.back().closed = true; break;
-        }
-    }
+    // Far-reaching or costly path: flatten within kMaxPathPieces, then keep only what lies within
+    // the bitmap grown by the margin.
+    std::vector<Polyline> lines = flattened(path, CGSize{CGFloat(width_), CGFloat(height_)});
     const double x0 = -margin, y0 = -margin, x1 = double(width_) + margin, y1 = double(height_) + margin;
     for (Polyline& line : lines) {
         if (!forStroke) {
@@ -707,12 +668,13 @@ void CGContext::setLineDash(CGFloat phase, std::span<const CGFloat> lengths) {
     line.dashLengths.clear();
     line.dashPhase = 0;
     bool usable = std::isfinite(phase);
-    bool anyPositive = false;
+    CGFloat period = 0;
     for (CGFloat l : lengths) {
         if (!std::isfinite(l) || l < 0) usable = false;
-        if (l > 0) anyPositive = true;
+        period += l;
     }
-    if (!usable || !anyPositive) return;
+    // Lengths that add up to infinity would never let Cairo's dasher advance: a solid line.
+    if (!usable || !(period > 0) || !std::isfinite(2 * period)) return;
     line.dashLengths.assign(lengths.begin(), lengths.end());
     line.dashPhase = phase;
 }

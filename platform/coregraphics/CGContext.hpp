@@ -7,6 +7,7 @@
 #include "platform/coregraphics/CGGradient.hpp"
 #include "platform/coregraphics/CGImage.hpp"
 #include "platform/coregraphics/CGPath.hpp"
+#include "platform/coregraphics/DevicePath.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -147,7 +148,8 @@ public:
     void setLineCap(CGLineCap cap);
     void setLineJoin(CGLineJoin join);
     void setMiterLimit(CGFloat limit);
-    // Lengths that are all zero, or any length that is negative or not finite, give a solid line.
+    // Lengths that are all zero or add up to infinity, or any length that is negative or not finite, give
+    // a solid line.
     void setLineDash(CGFloat phase, std::span<const CGFloat> lengths);
     void setAlpha(CGFloat alpha);
     void setBlendMode(CGBlendMode mode);
@@ -205,10 +207,6 @@ public:
     void drawMaskedLayerContents(const CGImage& image, const CGRect& rect);
 
 private:
-    struct DeviceElement {
-        CGPathElementType type;
-        CGPoint points[3];
-    };
     struct Stroke {
         CGFloat width = 1;
         CGLineCap cap = CGLineCap::butt;

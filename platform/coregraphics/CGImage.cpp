@@ -41,6 +41,9 @@ bool allocate(std::vector<T>& v, std::size_t count) noexcept {
     }
 }
 
+// Deflate makes at most this many bytes of one compressed byte (a long run of one byte).
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
+
 // ---- PNG reading. libpng reports errors by longjmp, so the state it may abandon lives in this
 // struct, created before setjmp, and no C++ object with a destructor is made after it.
 
@@ -91,6 +94,15 @@ bool readPNG(PNGRead& read) {
     read.height = png_get_image_height(png, info);
     if (std::uint64_t{read.width} * read.height > read.maxPixels) {
         read.error = overBudget("PNG", read.width, read.height, read.maxPixels);
+        png_longjmp(png, 1);
+    }
+    // The rows as stored (a filter byte each) cannot come out of fewer compressed bytes than
+    // this: a header that claims more is refused before the pixels are allocated.
+    const std::uint64_t stored = (std::uint64_t{png_get_rowbytes(png, info)} + 1) * read.height;
+    if (stored > std::uint64_t{read.data.size()} * kDeflateMaxRatio) {
+        read.error = "PNG data is cut short: its header claims " + std::to_string(read.width) + " × " +
+                     std::to_string(read.height) + " pixels, more than its " + std::to_string(read.data.size()) +
+                     " bytes can hold";
         png_longjmp(png, 1);
     }
     // Everything becomes 8-bit RGBA; there is no colour management, so gamma is left alone.

@@ -182,7 +182,9 @@ CGPathRef CGPathMeasure::dashed(CGFloat phase, std::span<const CGFloat> lengths,
         if (!std::isfinite(l) || l < 0) return nullptr;
         period += l;
     }
-    if (!(period > 0)) return nullptr;
+    // Lengths that are each finite can still add up to infinity: the walk below would then never
+    // advance.
+    if (!(period > 0) || !std::isfinite(period)) return nullptr;
     double dashes = 0;
     for (const Subpath& sub : subpaths_) dashes += std::ceil(sub.length / period) * double(pattern.size()) / 2;
     if (dashes > kMaxDashes) return nullptr;

@@ -30,8 +30,8 @@ public:
 
     // The dashes of the pattern that fall between `from` and `to`, each an open piece. The
     // pattern restarts at every subpath, shifted by `phase`; an odd count of lengths repeats.
-    // Null when the pattern is unusable (empty, all zero, a negative or non-finite length or
-    // phase) or would make more than kMaxDashes dashes.
+    // Null when the pattern is unusable (empty, all zero, a negative or non-finite length,
+    // phase or period) or would make more than kMaxDashes dashes.
     CGPathRef dashed(CGFloat phase, std::span<const CGFloat> lengths, CGFloat from, CGFloat to) const;
 
 private:

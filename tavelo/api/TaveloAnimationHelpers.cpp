@@ -6,6 +6,7 @@
 #include "platform/foundation/URL.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
 #include "tavelo/core/TaveloLogger.hpp"
+#include "tavelo/decoding/InitializableError.hpp"
 
 #include <exception>
 #include <mutex>
@@ -40,23 +41,29 @@ bool isSuccess(const URLResponse* response) {
 std::shared_ptr<URLSessionDataTask> makeTask(const URL& url, const std::shared_ptr<TaveloURLSession>& session,
                                              Closure closure, std::shared_ptr<AnimationCacheProvider> cache) {
     std::string key = url.absoluteString();
-    auto completion = [closure, cache = std::move(cache), key](std::optional<Data> data,
-                                                              std::shared_ptr<const URLResponse> response,
-                                                              std::optional<URLError> error) {
-        if (error || !data) return deliverOnMain(closure, nullptr);
+    // Every failure but the caller's own cancellation is warned, with its cause.
+    const auto fail = [closure, key](const std::string& cause) {
+        TaveloLogger::shared()->warn([&] { return "Failed to load animation from URL " + key + ": " + cause; });
+        deliverOnMain(closure, nullptr);
+    };
+    auto completion = [closure, fail, cache = std::move(cache), key](std::optional<Data> data,
+                                                                    std::shared_ptr<const URLResponse> response,
+                                                                    std::optional<URLError> error) {
+        if (error && error->code() == URLError::Code::cancelled) return deliverOnMain(closure, nullptr);
+        if (error) return fail(error->localizedDescription());
+        if (!data) return fail("the answer has no body");
         if (!isSuccess(response.get())) {
             const int status = static_cast<const HTTPURLResponse&>(*response).statusCode();
-            TaveloLogger::shared()->warn([&] {
-                return "Failed to load animation from URL " + key + ": the server answered with HTTP status " +
-                       std::to_string(status);
-            });
-            return deliverOnMain(closure, nullptr);
+            return fail("the server answered with HTTP status " + std::to_string(status));
         }
         AnimationPointer animation;
         try {
             animation = decode(*data);
-        } catch (const std::exception&) {
-            return deliverOnMain(closure, nullptr);
+        } catch (const InitializableError& decodeError) {
+            return fail(std::string("the answer is not an animation document: ") + decodeError.what() + " (" +
+                        std::string(decodeError.file()) + ", line " + std::to_string(decodeError.line()) + ")");
+        } catch (const std::exception& decodeError) {
+            return fail(std::string("the answer is not an animation document: ") + decodeError.what());
         }
         DispatchQueue::main().async([closure, cache, key, animation] {
             if (cache) cache->setAnimation(animation, key);
@@ -64,7 +71,7 @@ std::shared_ptr<URLSessionDataTask> makeTask(const URL& url, const std::shared_p
         });
     };
     auto task = session ? session->taveloDataTask(url, completion) : nullptr;
-    if (!task) deliverOnMain(std::move(closure), nullptr);
+    if (!task) fail("the session gives no task");
     return task;
 }
 

@@ -19,7 +19,8 @@ SharedSlot<const TaveloConfiguration>& sharedSlot() {
 }
 
 SharedSlot<TaveloURLSession>& sessionSlot() {
-    static SharedSlot<TaveloURLSession> slot{std::make_shared<SystemURLSession>(URLSession::shared())};
+    static SharedSlot<TaveloURLSession> slot{std::make_shared<SystemURLSession>(URLSession::make(
+        URLSessionConfiguration{.timeoutIntervalForResource = TaveloConfiguration::kDefaultURLResourceTimeout}))};
     return slot;
 }
 

@@ -34,8 +34,14 @@ struct TaveloConfiguration {
     static TaveloConfiguration shared();
     static void setShared(TaveloConfiguration configuration);
 
-    // The session URL loaders use by default: the platform's shared session at first. Safe from
-    // any thread like shared().
+    // The seconds a load through the library's default session may take in all: a body that
+    // trickles in ends in an error rather than never (the platform's own default is 7 days). Five
+    // minutes bring the largest document a session accepts over a link of a few megabytes a second.
+    static constexpr double kDefaultURLResourceTimeout = 300;
+
+    // The session URL loaders use by default: at first a platform session of the default
+    // configuration but for its overall deadline, kDefaultURLResourceTimeout; a session made with
+    // another configuration replaces it. Safe from any thread like shared().
     static std::shared_ptr<TaveloURLSession> defaultURLSession();
     static void setDefaultURLSession(std::shared_ptr<TaveloURLSession> session);
 

@@ -90,11 +90,12 @@ void TextCompositionLayer::renderContents(CGFloat frame, bool forced) {
     const std::string text =
         textProvider_ ? lookUpText(*textProvider_, fullAnimationKeypath_, keypathName(), document.text) : document.text;
     textLayer_->setText(text);
-    textLayer_->setFont(fontProvider_ ? fontProvider_->fontFor(document.fontFamily, document.fontSize) : nullptr);
+    const CGFloat fontSize = boundedFontSize(document.fontSize, keypathName());
+    textLayer_->setFont(fontProvider_ ? fontProvider_->fontFor(document.fontFamily, fontSize) : nullptr);
     textLayer_->setAlignment(textAlignment(document.justification));
     textLayer_->setLineHeight(document.lineHeight);
     const CGFloat tracking = output ? output->tracking() : static_cast<CGFloat>(document.tracking);
-    textLayer_->setTracking(tracking * document.fontSize / 1000);
+    textLayer_->setTracking(tracking * fontSize / 1000);
     textLayer_->setStart(output ? wholeNumber(output->start()) : std::nullopt);
     textLayer_->setEnd(output ? wholeNumber(output->end()) : std::nullopt);
     textLayer_->setTextRangeUnit(rootNode_ ? rootNode_->textAnimatorProperties().textRangeUnit : std::nullopt);

@@ -70,8 +70,9 @@ public:
     // The document at the URL, cached under its absolute string. A cache hit calls `closure` at
     // once and gives no task; otherwise the session's task is started and returned, the body is
     // decoded on the session's thread, and the cache store and then `closure` run on the main
-    // queue. Every failure (an error, a missing task, an HTTP status outside 200...299, which is
-    // also warned, a body that does not decode) gives `closure` null on the main queue.
+    // queue. Every failure (an error, a missing task, an HTTP status outside 200...299, a body
+    // that does not decode) gives `closure` null on the main queue and, but for a cancellation, is
+    // warned with its cause.
     static std::shared_ptr<URLSessionDataTask> loadedFrom(const URL& url, const std::shared_ptr<TaveloURLSession>& session,
                                                           std::function<void(std::shared_ptr<const TaveloAnimation>)> closure,
                                                           const std::shared_ptr<AnimationCacheProvider>& animationCache);

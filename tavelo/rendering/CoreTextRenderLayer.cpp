@@ -7,6 +7,7 @@
 #include "tavelo/core/TaveloLogger.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -24,6 +25,17 @@ NSTextAlignment textAlignment(TextJustification justification) noexcept {
     case TextJustification::justifyLastLineFull: return NSTextAlignment::justified;
     }
     return NSTextAlignment::left;
+}
+
+CGFloat boundedFontSize(CGFloat size, std::string_view layerName) {
+    if (!(size > kMaxTextFontSize)) return size;
+    TaveloLogger::shared()->warn([&] {
+        char asked[32];
+        const auto end = std::to_chars(asked, asked + sizeof asked, size).ptr;
+        return "The text of " + std::string(layerName) + " is drawn at size " + std::to_string(int(kMaxTextFontSize)) +
+               ", the largest there is, not at " + std::string(asked, end) + ".";
+    });
+    return kMaxTextFontSize;
 }
 
 std::optional<std::array<CGFloat, 3>> rgbComponents(const CGColor& color) {

@@ -14,11 +14,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavelo {
 
 // The paragraph alignment that a text justification draws with; every justified kind justifies.
 NSTextAlignment textAlignment(TextJustification justification) noexcept;
+
+// Both engines lay out and draw text at no larger font size than this, the largest the authoring
+// tool offers. A text layer draws into a backing store that grows with the square of the size: at
+// the font's own maximum (kCTFontMaximumSize) a few letters take a gigabyte.
+inline constexpr CGFloat kMaxTextFontSize = 1296;
+
+// A document's font size, within kMaxTextFontSize; a size above it warns, naming the layer.
+// Other sizes pass as they are (the font gives its default to those it cannot take).
+CGFloat boundedFontSize(CGFloat size, std::string_view layerName);
 
 // The red, green and blue of a colour: the first three of 3 or 4 components, the grey of 2 three
 // times, nothing for any other count.

@@ -69,6 +69,9 @@ public:
         return *screen_;
     }
 
+    // The engine's root layer.
+    const CALayer& layer() const noexcept { return *layer_; }
+
     // What the Core Animation engine found it cannot express, once it has set up its animations.
     const std::vector<CompatibilityIssue>& issues() const noexcept { return issues_; }
     std::exception_ptr setUpError() const { return coreAnimationRoot_ ? coreAnimationRoot_->setUpError() : nullptr; }

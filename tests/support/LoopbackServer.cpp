@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -18,11 +19,12 @@ constexpr const char* kLoopback = "127.0.0.1";
 } // namespace
 
 struct LoopbackServer::Route {
-    enum class Kind { answer, chunked, stall, redirect } kind = Kind::answer;
+    enum class Kind { answer, chunked, trickle, stall, redirect } kind = Kind::answer;
     int status = 200;
     std::string body;
     std::string contentType;
     std::string target;
+    std::chrono::milliseconds pause{0};
 };
 
 LoopbackServer::LoopbackServer() : _server(std::make_unique<httplib::Server>()) {
@@ -65,6 +67,18 @@ LoopbackServer::LoopbackServer() : _server(std::make_unique<httplib::Server>()) 
                 return sink.write(route->body.data() + offset, length);
             });
             break;
+        case Route::Kind::trickle:
+            // One byte, then a pause, until the body is out or the client has gone.
+            response.set_chunked_content_provider("application/json", [route](std::size_t offset,
+                                                                              httplib::DataSink& sink) {
+                if (offset >= route->body.size()) {
+                    sink.done();
+                    return true;
+                }
+                if (offset > 0) std::this_thread::sleep_for(route->pause);
+                return sink.is_writable() && sink.write(route->body.data() + offset, 1);
+            });
+            break;
         case Route::Kind::redirect: response.set_redirect(route->target); break;
         case Route::Kind::stall: break;
         }
@@ -97,6 +111,10 @@ void LoopbackServer::answer(std::string path, int status, std::string body, std:
 
 void LoopbackServer::answerChunked(std::string path, std::string body) {
     add(std::move(path), Route{Route::Kind::chunked, 200, std::move(body), {}, {}});
+}
+
+void LoopbackServer::answerTrickling(std::string path, std::string body, std::chrono::milliseconds pause) {
+    add(std::move(path), Route{Route::Kind::trickle, 200, std::move(body), {}, {}, pause});
 }
 
 void LoopbackServer::stall(std::string path) { add(std::move(path), Route{Route::Kind::stall, 0, {}, {}, {}}); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -31,6 +32,8 @@ public:
     void answer(std::string path, int status, std::string body, std::string contentType = "application/json");
     // Answers with the body in chunks, without announcing its length.
     void answerChunked(std::string path, std::string body);
+    // Answers with the body one byte at a time, `pause` between two (bounded: keep it short).
+    void answerTrickling(std::string path, std::string body, std::chrono::milliseconds pause);
     // Holds every request to `path` unanswered until releaseStalls() (or the server's end).
     void stall(std::string path);
     // Redirects `path` to itself, without end.

@@ -83,6 +83,7 @@ TEST(Info, SummarisesEveryFixtureWithBothStrategies) {
 
 TEST(Info, WorksOnEveryFixture) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVELO_SOURCE_DIR) + "/fixtures")) {
+        if (!entry.is_regular_file()) continue; // the folders hold documents of their own
         for (const std::string_view strategy : {"dictionary", "legacy"}) {
             const Outcome result = run({entry.path().string(), "--strategy", strategy});
             EXPECT_EQ(result.status, 0) << entry.path() << " " << strategy << ": " << result.err;

@@ -2,9 +2,12 @@
 
 #include "platform/foundation/JSONDocument.hpp"
 #include "support/LoopbackServer.hpp"
+#include "tavelo/api/TaveloConfiguration.hpp"
+#include "tavelo/api/TaveloURLSession.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,14 +28,26 @@ TEST(InfoURL, SummarisesADocumentAtAURL) {
     EXPECT_EQ(summary.root()["file"].stringValue(), url);
     EXPECT_EQ(summary.root()["width"].doubleValue(), 320);
 
+    // Every failure names its cause.
+    testing::ClosingListener closing;
+    server.redirectLoop("/loop");
+    server.answerTrickling("/slow.json", R"({"v":"5.7"})", std::chrono::milliseconds(500));
     struct Case {
         std::string url;
         std::string reason;
     };
     const Case failures[] = {
         {server.url("/missing.json"), "HTTP status 404"},
-        {server.url("/page"), "not an animation document"},
+        {server.url("/page"), "the answer is not an animation document: "},
+        {server.url("/loop"), "too many HTTP redirects"},
+        {closing.url("/x"), "The network connection was lost."},
+        {server.url("/slow.json"), "The request timed out."},
     };
+    // The default session with a deadline the trickling answer cannot meet.
+    const auto saved = TaveloConfiguration::defaultURLSession();
+    URLSessionConfiguration hurried;
+    hurried.timeoutIntervalForResource = 0.3;
+    TaveloConfiguration::setDefaultURLSession(std::make_shared<SystemURLSession>(URLSession::make(hurried)));
     for (const Case& c : failures) {
         SCOPED_TRACE(c.url);
         std::ostringstream failedOut, failedErr;
@@ -41,6 +56,7 @@ TEST(InfoURL, SummarisesADocumentAtAURL) {
         EXPECT_NE(failedErr.str().find("LoadError"), std::string::npos) << failedErr.str();
         EXPECT_NE(failedErr.str().find(c.reason), std::string::npos) << failedErr.str();
     }
+    TaveloConfiguration::setDefaultURLSession(saved);
 }
 
 } // namespace

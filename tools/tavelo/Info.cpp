@@ -364,7 +364,8 @@ int packageInfo(const std::string& name, std::string_view bytes, DecodingStrateg
 bool isRemote(std::string_view file) { return file.starts_with("http://") || file.starts_with("https://"); }
 
 // Through the library's URL loader with the default session, decoding with `strategy`. The
-// loader only tells whether an animation came; a warning it logs (an HTTP error status) says why not.
+// loader only tells whether an animation came; the warning it logs says why not (the connection,
+// the redirects, the deadline, the body's size, an HTTP error status, or what does not decode).
 std::shared_ptr<const TaveloAnimation> loadRemote(const std::string& text, DecodingStrategy strategy, std::string& problem) {
     const std::optional<URL> url = URL::string(text);
     if (!url) {
@@ -388,7 +389,7 @@ std::shared_ptr<const TaveloAnimation> loadRemote(const std::string& text, Decod
     auto animation = loading.get();
     TaveloLogger::setShared(logger);
     TaveloConfiguration::setShared(saved);
-    if (!animation) problem = warning.empty() ? "the load failed, or the answer is not an animation document" : warning;
+    if (!animation) problem = warning.empty() ? "the load failed" : warning;
     return animation;
 }
 

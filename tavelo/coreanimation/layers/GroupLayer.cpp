@@ -6,6 +6,7 @@
 #include "tavelo/coreanimation/layers/ShapeAnimations.hpp"
 #include "tavelo/coreanimation/layers/ShapeItemLayer.hpp"
 #include "tavelo/coreanimation/layers/TransformAnimations.hpp"
+#include "tavelo/core/TaveloLogger.hpp"
 #include "tavelo/model/Repeater.hpp"
 #include "tavelo/model/Shape.hpp"
 #include "tavelo/model/ShapeTransform.hpp"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace tavelo {
 namespace {
@@ -150,9 +153,19 @@ void setupRepeaterLayers(CALayer& receiver, const ShapeItemLayerItem& repeater,
                          const LayerContext& context) {
     const auto& model = static_cast<const Repeater&>(*repeater.item);
     assertSingleKeyframe(*model.copies, CompatibilityMessage::repeaterCopies, context);
-    const std::size_t copies = repeaterCopyCount(model);
+    const std::size_t asked = repeaterCopyCount(model);
+    const std::size_t copies = std::min(asked, kMaxNestedRepeaterCopies / context.repeatedCopies);
+    if (copies < asked && !std::exchange(*context.repeaterCopiesLeftOut, true)) {
+        TaveloLogger::shared()->warn([&] {
+            return "Nested repeaters make at most " + std::to_string(kMaxNestedRepeaterCopies) +
+                   " copies in all: the repeater \"" + model.name + "\" in " + context.layerName + " makes " +
+                   std::to_string(copies) + " of its " + std::to_string(asked) + " copies, and others may be cut too.";
+        });
+    }
+    LayerContext inner = context;
+    inner.repeatedCopies = context.repeatedCopies * std::max<std::size_t>(copies, 1);
     for (std::size_t index = 0; index < copies; ++index) {
-        for (const auto& layer : makeGroupLayers(items, nullptr, parentGroupPath, context)) {
+        for (const auto& layer : makeGroupLayers(items, nullptr, parentGroupPath, inner)) {
             const auto copy = std::make_shared<RepeaterLayer>(model, index);
             copy->addSublayer(layer);
             receiver.addSublayer(copy);

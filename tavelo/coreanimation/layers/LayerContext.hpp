@@ -7,6 +7,7 @@
 #include "tavelo/model/LayerHierarchy.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ struct LayerContext {
     std::string layerName;
     // The precomposition assets being built around this layer, shared by one whole build.
     std::shared_ptr<PrecompositionPath> precompositionPath = std::make_shared<PrecompositionPath>();
+    // The copies that the repeaters around these items make, multiplied (1 outside any repeater),
+    // and whether the build has left copies of nested repeaters out (warned once a build).
+    std::size_t repeatedCopies = 1;
+    std::shared_ptr<bool> repeaterCopiesLeftOut = std::make_shared<bool>(false);
 
     std::string compatibilityIssueContext() const { return layerName; }
     void reportCompatibilityIssue(std::string_view message) const { tavelo::reportCompatibilityIssue(*this, message); }

@@ -12,6 +12,11 @@ namespace tavelo {
 // copy builds its own layers of the repeated items: documents repeat a few to some tens of times,
 // and 1,000 keeps a count from the document from building layers without end.
 inline constexpr std::size_t kMaxRepeaterCopies = 1'000;
+// Repeaters nested in the items of other repeaters make, all multiplied, at most this many copies
+// of their innermost items: no more than one repeater alone may make, since every copy is a layer
+// tree of its own (two repeaters of 1,000 nested would make a million, about 12 GB). Copies past
+// it are left out, with a warning.
+inline constexpr std::size_t kMaxNestedRepeaterCopies = kMaxRepeaterCopies;
 
 // The copies a repeater makes: its first keyframe's count, truncated, within kMaxRepeaterCopies;
 // none for a count that is not a number, not positive, or not given.

@@ -71,11 +71,12 @@ void TextLayer::configureRenderLayer(const LayerContext& context) {
     const TextDocument* document = firstDocument();
     if (!document) return;
 
-    renderLayer_->setFont(context.fontProvider ? context.fontProvider->fontFor(document->fontFamily, document->fontSize)
+    const CGFloat fontSize = boundedFontSize(document->fontSize, textLayerModel_->name);
+    renderLayer_->setFont(context.fontProvider ? context.fontProvider->fontFor(document->fontFamily, fontSize)
                                                : nullptr);
     renderLayer_->setAlignment(textAlignment(document->justification));
     renderLayer_->setLineHeight(document->lineHeight);
-    renderLayer_->setTracking(static_cast<CGFloat>(document->tracking) * document->fontSize / 1000);
+    renderLayer_->setTracking(static_cast<CGFloat>(document->tracking) * fontSize / 1000);
     renderLayer_->setFillColor(colorOrNone(document->fillColorData));
     renderLayer_->setStrokeColor(colorOrNone(document->strokeColorData));
     renderLayer_->setStrokeWidth(document->strokeWidth.value_or(0));

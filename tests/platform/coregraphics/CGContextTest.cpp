@@ -178,6 +178,13 @@ TEST(CGContextTest, DashesWithPhaseAndDegeneratePatterns) {
     // Dashes far below a pixel over a long path would be unbounded work: drawn solid.
     const std::vector<int> dense = dashedRow({1e-6, 1e-6}, 0, 1e5);
     EXPECT_EQ(dense[5], 255);
+    // Lengths that are each finite but add up to infinity: a solid line, not a dasher that never
+    // advances. The far-reaching path takes the other dasher.
+    for (const CGFloat length : {CGFloat(32), CGFloat(1e7)}) {
+        const std::vector<int> endless = dashedRow({1e308, 1e308}, -1, length);
+        EXPECT_EQ(endless[5], 255) << length;
+        EXPECT_EQ(endless[20], 255) << length;
+    }
 }
 
 // A dashed stroke that comes from far away keeps its pattern where it enters the bitmap.

@@ -296,6 +296,33 @@ TEST(CGImageTest, ScanDataCutShortIsAnError) {
     EXPECT_EQ(errorOf(jpeg), "");
 }
 
+// A header that claims more pixels than the data can hold is refused before the pixels are
+// taken; so are the sizes no image has. Each as a 9 x 9 image with its header rewritten.
+TEST(CGImageTest, PNGHeaderClaimingMoreThanTheDataHoldsIsAnError) {
+    const Bytes png = pattern(9, 9)->pngData();
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"8192 x 8192", 8192, 8192, "PNG data is cut short: its header claims 8192 × 8192 pixels, more than its "},
+        {"4096 x 4096, within the pixel limit", 4096, 4096, "PNG data is cut short: its header claims 4096 × 4096 "},
+        {"a row of 65536, within what the data may hold", 65536, 1, "PNG data is not valid at byte"},
+        {"0 x 0", 0, 0, "PNG data is not valid at byte"},
+        {"2^31-1 x 1", 0x7fffffff, 1, "PNG data is not valid at byte"},
+        {"10 x 10, one row more than held", 10, 10, "PNG data is not valid at byte"},
+    };
+    for (const Case& c : cases) {
+        Bytes claiming = png;
+        putBigEndian(&claiming[16], c.width);
+        putBigEndian(&claiming[20], c.height);
+        putBigEndian(&claiming[29], crc32(&claiming[12], 17));
+        const std::string error = errorOf(claiming);
+        EXPECT_EQ(error.find(c.error), 0u) << c.name << ": " << error;
+    }
+}
+
 TEST(CGImageTest, CorruptDataNeverCrashes) {
     const Bytes png = pattern(9, 9)->pngData();
     const Bytes jpeg = encodeJPEG(gradientRGB(24, 24), 24, 24, 3, true);

@@ -98,12 +98,14 @@ TEST(CGPathMeasureTest, UnusableOrUnboundedPatternsGiveNoDashes) {
     const CGPathMeasure measure(*sample());
     const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
     for (const std::vector<CGFloat>& bad :
-         std::vector<std::vector<CGFloat>>{{}, {0, 0}, {1, -1}, {nan}, {1e-9, 1e-9}}) {
+         std::vector<std::vector<CGFloat>>{{}, {0, 0}, {1, -1}, {nan}, {1e-9, 1e-9}, {1e308, 1e308}, {1e308}}) {
         EXPECT_EQ(measure.dashed(0, bad, 0, 60), nullptr) << bad.size();
     }
     const std::vector<CGFloat> fine{1, 1};
     EXPECT_EQ(measure.dashed(nan, fine, 0, 60), nullptr);
     EXPECT_NE(measure.dashed(-3, fine, 0, 60), nullptr);
+    const std::vector<CGFloat> endless{1e308, 1e308}; // each finite, the period infinite
+    EXPECT_EQ(measure.dashed(-1, endless, 0, 60), nullptr);
 }
 
 } // namespace

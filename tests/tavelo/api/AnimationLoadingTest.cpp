@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -269,22 +270,71 @@ TEST_F(URLLoadingTest, ALoadedAnimationIsCachedThenDeliveredOnTheMainQueue) {
     EXPECT_EQ(server.requestCount("/anim.json"), 1u);
 }
 
-TEST_F(URLLoadingTest, FailuresDeliverNoAnimation) {
+// Each failure is warned once, naming the URL and what went wrong.
+TEST_F(URLLoadingTest, FailuresDeliverNoAnimationAndSayWhy) {
     ClosingListener closing;
     server.answer("/html", 200, "<html>hello</html>", "text/html");
     server.answer("/empty", 200, "");
+    server.answer("/big.json", 200, document(1) + std::string(4096, ' '));
     server.redirectLoop("/loop");
-    const std::string cases[] = {server.url("/html"), server.url("/empty"), server.url("/loop"), closing.url("/x"),
-                                 "ftp://127.0.0.1/anim.json"};
-    LogCapture log;
-    for (const std::string& url : cases) {
-        SCOPED_TRACE(url);
-        const Delivery delivery = load(url);
+    server.answerTrickling("/slow.json", document(3), std::chrono::milliseconds(500));
+    URLSessionConfiguration small;
+    small.maximumResponseBytes = 1024;
+    URLSessionConfiguration hurried;
+    hurried.timeoutIntervalForResource = 0.3;
+    struct Case {
+        const char* name;
+        std::string url;
+        std::shared_ptr<TaveloURLSession> session;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"not a document", server.url("/html"), nullptr, "the answer is not an animation document: "},
+        {"empty body", server.url("/empty"), nullptr, "the answer is not an animation document: "},
+        {"too many redirects", server.url("/loop"), nullptr, "too many HTTP redirects"},
+        {"connection closed", closing.url("/x"), nullptr, "The network connection was lost."},
+        {"not http", "ftp://127.0.0.1/anim.json", nullptr, "unsupported URL"},
+        {"body too large", server.url("/big.json"), std::make_shared<SystemURLSession>(URLSession::make(small)),
+         "The resource exceeds the maximum size."},
+        {"timed out", server.url("/slow.json"), std::make_shared<SystemURLSession>(URLSession::make(hurried)),
+         "The request timed out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const Delivery delivery = load(c.url, c.session);
         EXPECT_EQ(delivery.animation, nullptr);
         EXPECT_TRUE(delivery.onMainThread);
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_EQ(log.warnings[0].find("Failed to load animation from URL " + c.url + ": " + c.cause), 0u)
+            << log.warnings[0];
     }
-    // The URL loaders report failures through their result only.
-    EXPECT_TRUE(log.warnings.empty());
+}
+
+// The library's default session gives up a load that takes longer than its deadline in all, as a
+// body that trickles in does; a configuration sets another deadline.
+TEST_F(URLLoadingTest, TheDefaultSessionHasAnOverallDeadline) {
+    const auto system = std::dynamic_pointer_cast<SystemURLSession>(TaveloConfiguration::defaultURLSession());
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->session()->configuration().timeoutIntervalForResource,
+              TaveloConfiguration::kDefaultURLResourceTimeout);
+    EXPECT_LT(TaveloConfiguration::kDefaultURLResourceTimeout,
+              URLSessionConfiguration{}.timeoutIntervalForResource); // the platform's stays as it was
+
+    server.answerTrickling("/slow.json", document(3), std::chrono::milliseconds(500));
+    URLSessionConfiguration configuration;
+    configuration.timeoutIntervalForResource = 0.3;
+    auto error = std::make_shared<std::promise<std::optional<URLError>>>();
+    const auto hurried = URLSession::make(configuration); // a released session cancels its loads
+    const auto task = hurried->dataTask(
+        *URL::string(server.url("/slow.json")),
+        [error](std::optional<Data>, std::shared_ptr<const URLResponse>, std::optional<URLError> failure) {
+            error->set_value(failure);
+        });
+    task->resume();
+    const std::optional<URLError> failure = error->get_future().get();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code(), URLError::Code::timedOut) << failure->what();
 }
 
 TEST_F(URLLoadingTest, AnErrorStatusIsNoAnimationEvenWithADocumentBody) {
