@@ -13,7 +13,9 @@ namespace tavelo {
 // Whatever its size or point count, a flattened path costs at most kMaxPathPieces pieces and one
 // more a curve.
 
-// Curves are flattened to within this distance, in pixels, with at most kMaxCurvePieces a curve.
+// Curves are flattened to within this distance, in pixels, with at most kMaxCurvePieces a curve:
+// 8192 pieces of a tenth of a pixel's error draw any curve across the largest bitmap smoothly, and a
+// curve that reaches much further costs no more.
 inline constexpr double kFlatness = 0.1;
 inline constexpr double kMaxCurvePieces = 8192;
 // The line pieces that all the curves of one path are flattened into, at most (and one more for

@@ -272,6 +272,8 @@ public:
             };
         }
         server_.attach(layer_);
+        // Group bitmaps are kept from frame to frame.
+        screen_->context().setBitmapPool(server_.bitmapPool());
     }
 
     // Shows `frame` paused, as the screen would at `now`.
