@@ -22,6 +22,7 @@
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 #include "tavelo/playback/TaveloAnimationLayer.hpp"
 #include "MovingBoxes.hpp"
+#include "PlaybackStage.hpp"
 #include "SecondsOf.hpp"
 #include "support/Fixtures.hpp"
 
@@ -39,32 +40,6 @@ using namespace tavelo::bench;
 using tavelo::test::decodeDocument;
 
 enum class Engine { coreAnimation, mainThread };
-
-// A layer tree on its own render server and screen, shown a refresh at a time.
-struct Stage {
-    explicit Stage(std::shared_ptr<CALayer> top)
-        : top(std::move(top)), screen(Screen::make(CGSize{kCanvasSide, kCanvasSide})) {
-        const CGSize size = this->top->bounds().size;
-        const double fit = std::min(kCanvasSide / size.width, kCanvasSide / size.height);
-        this->top->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
-        this->top->setTransform(CATransform3DMakeScale(fit, fit, 1));
-        server.attach(this->top);
-        // Playbacks added now begin at the stage's first refresh.
-        MediaClock::set(now);
-    }
-
-    void refresh() {
-        now += 1.0 / 60;
-        server.tick(now);
-        DispatchQueue::main().drain();
-        screen->render(*top, now);
-    }
-
-    std::shared_ptr<CALayer> top;
-    std::unique_ptr<Screen> screen;
-    CARenderServer server;
-    double now = 1000;
-};
 
 // Frame times on a shared machine: every side measured in turn, three times, the fastest of each
 // kept, so that load from elsewhere falls on no side alone.
@@ -140,10 +115,10 @@ void playDirectly(CALayer& layer, const TaveloAnimation& animation) {
 void BM_LayerPlayback(benchmark::State& state, Engine engine, std::string name) {
     const auto animation = documentNamed(name);
     const auto layer = makeLayer(engine, animation);
-    Stage throughLayer(layer);
+    PlaybackStage throughLayer(layer);
     layer->playFromFrame(animation->startFrame, animation->endFrame, TaveloLoopMode::loop());
     const auto root = makeRoot(engine, animation);
-    Stage direct(contained(root));
+    PlaybackStage direct(contained(root));
     playDirectly(*root, *animation);
     for (auto _ : state) throughLayer.refresh();
     const auto [layerSeconds, directSeconds] = fastestOf<2>({[&] { throughLayer.refresh(); }, [&] { direct.refresh(); }});
@@ -154,9 +129,9 @@ void BM_LayerPlayback(benchmark::State& state, Engine engine, std::string name) 
 void BM_LayerPaused(benchmark::State& state, Engine engine, std::string name) {
     const auto animation = documentNamed(name);
     const auto layer = makeLayer(engine, animation);
-    Stage throughLayer(layer);
+    PlaybackStage throughLayer(layer);
     const auto rootLayer = makeRoot(engine, animation);
-    Stage direct(contained(rootLayer));
+    PlaybackStage direct(contained(rootLayer));
     auto* root = dynamic_cast<RootAnimationLayer*>(rootLayer.get());
     const double span = animation->endFrame - animation->startFrame;
     double frame = 0;

@@ -17,6 +17,7 @@
 #include "tavelo/playback/TaveloAnimationLayer.hpp"
 #include "tavelo/playback/TaveloAnimationView.hpp"
 #include "MovingBoxes.hpp"
+#include "PlaybackStage.hpp"
 #include "support/Fixtures.hpp"
 
 #include <algorithm>
@@ -29,33 +30,6 @@ namespace {
 using namespace tavelo;
 using namespace tavelo::bench;
 using tavelo::test::decodeDocument;
-
-// A layer tree on its own render server and screen, shown a refresh at a time, scaled to fill
-// the screen.
-struct Stage {
-    explicit Stage(std::shared_ptr<CALayer> top)
-        : top(std::move(top)), screen(Screen::make(CGSize{kCanvasSide, kCanvasSide})) {
-        const CGSize size = this->top->bounds().size;
-        const double fit = std::min(kCanvasSide / size.width, kCanvasSide / size.height);
-        this->top->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
-        this->top->setTransform(CATransform3DMakeScale(fit, fit, 1));
-        server.attach(this->top);
-        // Playbacks added now begin at the stage's first refresh.
-        MediaClock::set(now);
-    }
-
-    void refresh() {
-        now += 1.0 / 60;
-        server.tick(now);
-        DispatchQueue::main().drain();
-        screen->render(*top, now);
-    }
-
-    std::shared_ptr<CALayer> top;
-    std::unique_ptr<Screen> screen;
-    CARenderServer server;
-    double now = 1000;
-};
 
 // Refreshes measured on each side, in turn, after the benchmark's own loop.
 constexpr int kMeasuredFrames = 240;
@@ -80,7 +54,7 @@ void BM_ViewPlayback(benchmark::State& state, RenderingEngineOption option, std:
     // The root where the view's aspect-fit layout puts it (the layer alone leaves it at its
     // origin, three quarters off its bounds), so that both trees draw the same pixels.
     layer->animationLayer()->setPosition(CGPoint{animation->width / 2, animation->height / 2});
-    Stage alone(layer);
+    PlaybackStage alone(layer);
     layer->playFromFrame(animation->startFrame, animation->endFrame, TaveloLoopMode::loop());
 
     const CGRect frame(0, 0, animation->width, animation->height);
@@ -89,7 +63,7 @@ void BM_ViewPlayback(benchmark::State& state, RenderingEngineOption option, std:
         TaveloAnimationView::make(animation, nullptr, std::make_shared<DefaultTextProvider>(),
                                   std::make_shared<DefaultFontProvider>(), configuration, TaveloLogger::shared());
     window->addSubview(view);
-    Stage inWindow(window->layer());
+    PlaybackStage inWindow(window->layer());
     view->playFromFrame(animation->startFrame, animation->endFrame, TaveloLoopMode::loop());
 
     // Both trees show the same frame at every refresh: the same clock start, one refresh each in turn.
