@@ -242,6 +242,11 @@ TEST_F(CompatibleAnimationViewTest, TheContentModeIsTheInnerViews) {
     view->setContentMode(UIViewContentMode::topLeft);
     EXPECT_EQ(view->animationView()->contentMode(), UIViewContentMode::topLeft);
     EXPECT_EQ(view->UIView::contentMode(), UIViewContentMode::scaleToFill);
+    // A mode the platform does not have reaches the inner view, whose layout reports it.
+    view->setContentMode(static_cast<UIViewContentMode>(13));
+    view->setFrame(CGRect(0, 0, 200, 100));
+    view->layoutIfNeeded();
+    EXPECT_EQ(log.failures, (std::vector<std::string>{"unsupported contentMode: 13"}));
 }
 
 TEST_F(CompatibleAnimationViewTest, PlayingWithACompletionThenStoppingTellsItFalseOnce) {
