@@ -4,8 +4,9 @@ include(CMakePackageConfigHelpers)
 set(TAVELO_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tavelo")
 
 install(TARGETS tavelo tavelo_platform EXPORT TaveloTargets)
+# The C interface's header (tavelo/ui/CompatibleAPI.h) goes with the C++ headers.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform" "${PROJECT_SOURCE_DIR}/tavelo"
-  DESTINATION "${TAVELO_INSTALL_INCLUDEDIR}" FILES_MATCHING PATTERN "*.hpp")
+  DESTINATION "${TAVELO_INSTALL_INCLUDEDIR}" FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
 install(TARGETS tavelo_tool)
 
 install(EXPORT TaveloTargets NAMESPACE Tavelo:: DESTINATION "${TAVELO_INSTALL_CMAKEDIR}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes keep to the library's floors, builds and runs the whole test suite twice
 # (optimised, then under AddressSanitizer and UndefinedBehaviorSanitizer), checks that the benchmarks build and start, builds the README's
-# quick start against the installed library, runs every fuzz target for a bounded time over
+# quick start and the C interface's program against the installed library, runs every fuzz target for a bounded time over
 # its saved corpus, and runs the threaded tests (loading, caching, URL session, paths measured
 # by several threads) under ThreadSanitizer.
 #   TAVELO_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 only replays the corpus)
@@ -30,7 +30,7 @@ for bench in "$root"/build/release/bench/bench_*; do
 done
 if [[ -n "$warned" ]]; then echo "(the benchmark library was built for debugging: timings may be affected)"; fi
 
-echo "== installed library (the README's quick start)"
+echo "== installed library (the README's quick start, the C interface)"
 prefix=$(mktemp -d)
 cmake --install "$root/build/release" --prefix "$prefix" >/dev/null
 consumer="$prefix/quickstart"
@@ -52,6 +52,12 @@ for program in "$consumer/build/quickstart" "$consumer/quickstart-pkg-config"; d
 done
 "$prefix/bin/tavelo" info "$root/fixtures/shapes.json" >/dev/null
 echo "quickstart: ok"
+# The C interface's test program, built as C against the installed header with the same flags
+# (which bring the C++ runtime).
+cc -std=c11 -Wall -Wextra -Wpedantic -Werror "$root/tests/c/CompatibleAPITest.c" -o "$consumer/compatible-api" \
+    "${flags[@]}"
+"$consumer/compatible-api" "$root/fixtures/shapes.json"
+echo "C interface: ok"
 rm -rf "$prefix"
 
 echo "== fuzz targets"

@@ -63,3 +63,6 @@
 // Declarative hosting: the wrapper that hosts a platform view and the container that measures it.
 #include "tavelo/ui/AnyEquatable.hpp"
 #include "tavelo/ui/SwiftUIView.hpp"
+
+// The compatibility view and its companions; C callers use tavelo/ui/CompatibleAPI.h.
+#include "tavelo/ui/CompatibleAnimationView.hpp"
