@@ -63,3 +63,9 @@
 // Declarative hosting: the wrapper that hosts a platform view and the container that measures it.
 #include "tavelo/ui/AnyEquatable.hpp"
 #include "tavelo/ui/SwiftUIView.hpp"
+
+// Animated controls: a control whose look is an animation, and its button and switch.
+#include "tavelo/ui/AnimatedButton.hpp"
+#include "tavelo/ui/AnimatedControl.hpp"
+#include "tavelo/ui/AnimatedSwitch.hpp"
+#include "tavelo/ui/ImpactGenerator.hpp"
