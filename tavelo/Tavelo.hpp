@@ -69,3 +69,8 @@
 #include "tavelo/ui/AnimatedControl.hpp"
 #include "tavelo/ui/AnimatedSwitch.hpp"
 #include "tavelo/ui/ImpactGenerator.hpp"
+
+// Declarative controls: the animated button and switch hosted by the declarative host.
+#include "tavelo/ui/HostedControl.hpp"
+#include "tavelo/ui/TaveloButton.hpp"
+#include "tavelo/ui/TaveloSwitch.hpp"
