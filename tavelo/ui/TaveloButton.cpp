@@ -2,11 +2,8 @@
 
 namespace tavelo {
 
-TaveloButton::Hosted::Hosting TaveloButton::body() const {
-    std::vector<Hosted::Configuration> all{Hosted::updateAnimation(animation_)};
-    all.insert(all.end(), configurations.begin(), configurations.end());
-    return Hosted::Hosting(std::move(all), SwiftUIMeasurementContainerStrategy::automatic, std::monostate{},
-                           [made = *this] { return made.makeButton(); });
+TaveloButton::Hosting TaveloButton::body() const {
+    return hosting({}, [made = *this] { return made.makeButton(); });
 }
 
 std::shared_ptr<AnimatedButton> TaveloButton::makeButton() const {
@@ -14,24 +11,6 @@ std::shared_ptr<AnimatedButton> TaveloButton::makeButton() const {
     button->setIsAccessibilityElement(true);
     button->setPerformAction(action_);
     return button;
-}
-
-TaveloButton TaveloButton::appending(Hosted::Configuration configuration) const {
-    TaveloButton copy = *this;
-    copy.configurations.push_back(std::move(configuration));
-    return copy;
-}
-
-TaveloButton TaveloButton::configure(std::function<void(AnimatedButton&)> configure) const {
-    return appending([configure = std::move(configure)](const ConfigurationContext& context) {
-        configure(*context.providedView());
-    });
-}
-
-TaveloButton TaveloButton::configuration(TaveloConfiguration configuration) const {
-    TaveloButton copy = appending(Hosted::configuration(configuration));
-    copy.configuration_ = std::move(configuration);
-    return copy;
 }
 
 TaveloButton TaveloButton::animate(CGFloat fromProgress, CGFloat toProgress, UIControlEvents on) const {

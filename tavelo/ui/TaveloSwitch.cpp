@@ -4,17 +4,15 @@
 
 namespace tavelo {
 
-TaveloSwitch::Hosted::Hosting TaveloSwitch::body() const {
-    std::vector<Hosted::Configuration> all{Hosted::updateAnimation(animation_)};
+TaveloSwitch::Hosting TaveloSwitch::body() const {
+    std::vector<Configuration> steps;
     if (isOn_) {
-        all.push_back([isOn = *isOn_](const ConfigurationContext& context) {
+        steps.push_back([isOn = *isOn_](const ConfigurationContext& context) {
             const bool wanted = isOn.get();
             if (wanted != context.providedView()->isOn()) context.providedView()->setIsOn(wanted, true, true);
         });
     }
-    all.insert(all.end(), configurations.begin(), configurations.end());
-    return Hosted::Hosting(std::move(all), SwiftUIMeasurementContainerStrategy::automatic, std::monostate{},
-                           [made = *this] { return made.makeSwitch(); });
+    return hosting(std::move(steps), [made = *this] { return made.makeSwitch(); });
 }
 
 std::shared_ptr<AnimatedSwitch> TaveloSwitch::makeSwitch() const {
@@ -22,24 +20,6 @@ std::shared_ptr<AnimatedSwitch> TaveloSwitch::makeSwitch() const {
     const bool wanted = isOn_ && isOn_->get();
     if (wanted != made->isOn()) made->setIsOn(wanted, false, false);
     return made;
-}
-
-TaveloSwitch TaveloSwitch::appending(Hosted::Configuration configuration) const {
-    TaveloSwitch copy = *this;
-    copy.configurations.push_back(std::move(configuration));
-    return copy;
-}
-
-TaveloSwitch TaveloSwitch::configure(std::function<void(AnimatedSwitch&)> configure) const {
-    return appending([configure = std::move(configure)](const ConfigurationContext& context) {
-        configure(*context.providedView());
-    });
-}
-
-TaveloSwitch TaveloSwitch::configuration(TaveloConfiguration configuration) const {
-    TaveloSwitch copy = appending(Hosted::configuration(configuration));
-    copy.configuration_ = std::move(configuration);
-    return copy;
 }
 
 TaveloSwitch TaveloSwitch::isOn(Binding<bool> isOn) const {

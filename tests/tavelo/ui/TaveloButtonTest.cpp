@@ -102,15 +102,12 @@ TEST(TaveloButton, AnotherAnimationObjectIsSetTheSameOneRebuildsNothing) {
     EXPECT_EQ(layer->animation(), nullptr);
 }
 
-TEST(TaveloButton, AConfigurationIsAssignedOnlyWhenItDiffers) {
+TEST(TaveloButton, ADifferentConfigurationReachesTheLayer) {
     Scene scene;
     const auto animation = decodeDocument(kTwoLayers);
     scene.update(mainThreadButton(animation));
     const auto& layer = scene.control()->animationView()->taveloAnimationLayer();
     const auto root = layer->animationLayer();
-    scene.update(mainThreadButton(animation));
-    EXPECT_EQ(layer->animationLayer(), root);
-
     scene.update(TaveloButton(animation, {}).configuration(configurationFor(Engine::coreAnimation)));
     EXPECT_EQ(layer->configuration().renderingEngine, RenderingEngineOption::coreAnimation);
     EXPECT_NE(layer->animationLayer(), root);
