@@ -64,5 +64,16 @@
 #include "tavelo/ui/AnyEquatable.hpp"
 #include "tavelo/ui/SwiftUIView.hpp"
 
+// Animated controls: a control whose look is an animation, and its button and switch.
+#include "tavelo/ui/AnimatedButton.hpp"
+#include "tavelo/ui/AnimatedControl.hpp"
+#include "tavelo/ui/AnimatedSwitch.hpp"
+#include "tavelo/ui/ImpactGenerator.hpp"
+
+// Declarative controls: the animated button and switch hosted by the declarative host.
+#include "tavelo/ui/HostedControl.hpp"
+#include "tavelo/ui/TaveloButton.hpp"
+#include "tavelo/ui/TaveloSwitch.hpp"
+
 // The compatibility view and its companions; C callers use tavelo/ui/CompatibleAPI.h.
 #include "tavelo/ui/CompatibleAnimationView.hpp"
