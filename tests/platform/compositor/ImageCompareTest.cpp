@@ -49,7 +49,7 @@ TEST(ImageCompareTest, GoldenFilesOnFailureAndSuccess) {
 TEST(ImageCompareTest, RewritingAGoldenFailsAndIsListed) {
     const char* before = std::getenv("TAVELO_UPDATE_GOLDENS");
     const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
-    const std::string golden = "build/image-compare-test/rewritten.png";
+    const std::string golden = "build/image-compare-rewrite-test/rewritten.png";
     const std::filesystem::path file = std::filesystem::path(TAVELO_SOURCE_DIR) / golden;
     std::filesystem::remove_all(file.parent_path());
     const std::size_t listed = test::writtenGoldens().size();
