@@ -35,23 +35,6 @@ std::shared_ptr<MainThreadAnimationLayer> makeRoot(std::shared_ptr<const TaveloA
                                                       TaveloLogger::shared());
 }
 
-std::string generatedDocument(std::size_t count) {
-    std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":120,"w":512,"h":512,"layers":[)";
-    for (std::size_t n = 0; n < count; ++n) {
-        const MovingBox s = movingBox(n);
-        if (n) out += ',';
-        out += R"({"ty":4,"ind":)" + std::to_string(n + 1) + R"(,"nm":"Shape )" + std::to_string(n) +
-               R"(","ip":0,"op":120,"st":0,"ks":{"p":{"k":[)" + R"({"t":0,"s":[)" + std::to_string(s.fromX) + "," +
-               std::to_string(s.fromY) + R"(,0],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":120,"s":[)" +
-               std::to_string(s.toX) + "," + std::to_string(s.toY) + R"(,0]}]},"r":{"k":)" + std::to_string(s.degrees) +
-               R"(},"o":{"k":)" + std::to_string(s.opacity * 100) +
-               R"(}},"shapes":[{"ty":"rc","nm":"Box","p":{"k":[0,0]},"s":{"k":[96,96]},"r":{"k":0}},)" +
-               R"({"ty":"fl","nm":"Fill","o":{"k":100},"r":1,"c":{"k":[)" + std::to_string(s.red) + "," +
-               std::to_string(s.green) + "," + std::to_string(s.blue) + ",1]}}]}";
-    }
-    return out + "]}";
-}
-
 void displayAll(CALayer& layer) {
     layer.displayIfNeeded();
     if (layer.mask()) displayAll(*layer.mask());
@@ -68,7 +51,7 @@ void show(MainThreadAnimationLayer& root, CGFloat frame) {
 
 void BM_MainThreadFrame(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto root = makeRoot(decodeDocument(generatedDocument(count)));
+    const auto root = makeRoot(decodeDocument(movingShapesDocument(count)));
     root->setPosition(CGPoint{kCanvasSide / 2, kCanvasSide / 2});
     const auto screen = Screen::make(CGSize{kCanvasSide, kCanvasSide});
     const auto floorScreen = Screen::make(CGSize{kCanvasSide, kCanvasSide});

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <numbers>
+#include <string>
 
 namespace tavelo::bench {
 
@@ -42,6 +43,24 @@ inline void drawMovingBoxes(CGContext& context, std::size_t count, double frame,
         context.fill(CGRect(-kBoxSide / 2, -kBoxSide / 2, kBoxSide, kBoxSide));
         context.restoreGState();
     }
+}
+
+// The picture as a document of shape layers, each a rectangle with a fill, moving over the frames.
+inline std::string movingShapesDocument(std::size_t count) {
+    std::string out = R"({"v":"5.7.4","fr":30,"ip":0,"op":120,"w":512,"h":512,"layers":[)";
+    for (std::size_t n = 0; n < count; ++n) {
+        const MovingBox s = movingBox(n);
+        if (n) out += ',';
+        out += R"({"ty":4,"ind":)" + std::to_string(n + 1) + R"(,"nm":"Shape )" + std::to_string(n) +
+               R"(","ip":0,"op":120,"st":0,"ks":{"p":{"k":[)" + R"({"t":0,"s":[)" + std::to_string(s.fromX) + "," +
+               std::to_string(s.fromY) + R"(,0],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":120,"s":[)" +
+               std::to_string(s.toX) + "," + std::to_string(s.toY) + R"(,0]}]},"r":{"k":)" + std::to_string(s.degrees) +
+               R"(},"o":{"k":)" + std::to_string(s.opacity * 100) +
+               R"(}},"shapes":[{"ty":"rc","nm":"Box","p":{"k":[0,0]},"s":{"k":[96,96]},"r":{"k":0}},)" +
+               R"({"ty":"fl","nm":"Fill","o":{"k":100},"r":1,"c":{"k":[)" + std::to_string(s.red) + "," +
+               std::to_string(s.green) + "," + std::to_string(s.blue) + ",1]}}]}";
+    }
+    return out + "]}";
 }
 
 } // namespace tavelo::bench

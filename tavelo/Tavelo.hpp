@@ -49,6 +49,17 @@
 #include "tavelo/coreanimation/layers/CoreAnimationLayer.hpp"
 #include "tavelo/mainthread/MainThreadAnimationLayer.hpp"
 
+// The animation layer: plays an animation through the engine its configuration chooses.
+#include "tavelo/playback/TaveloAnimationLayer.hpp"
+#include "tavelo/playback/TaveloAnimationLayer+DotTavelo.hpp"
+
+// The animation view: the layer in a view, its layout, its loading forms and packaged animations.
+#include "tavelo/playback/AnimationSubview.hpp"
+#include "tavelo/playback/TaveloAnimationSource.hpp"
+#include "tavelo/playback/TaveloAnimationView.hpp"
+#include "tavelo/playback/TaveloAnimationViewBase.hpp"
+#include "tavelo/playback/TaveloDownloadError.hpp"
+
 // Declarative hosting: the wrapper that hosts a platform view and the container that measures it.
 #include "tavelo/ui/AnyEquatable.hpp"
 #include "tavelo/ui/SwiftUIView.hpp"

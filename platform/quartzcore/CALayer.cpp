@@ -237,6 +237,7 @@ bool CALayer::isAncestorOrSelf(const CALayer* layer) const noexcept {
 }
 
 void CALayer::setSublayers(std::vector<std::shared_ptr<CALayer>> sublayers) {
+    ++treeChanges_;
     changeValue("sublayers", [&] {
         for (const auto& old : std::exchange(sublayers_, {})) {
             old->superlayer_.reset();
@@ -260,6 +261,7 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t 
     if (!layer || isAncestorOrSelf(layer.get())) {
         return;
     }
+    ++treeChanges_;
     changeValue("sublayers", [&] {
         auto keep = layer;
         keep->removeFromSuperlayer();
@@ -277,6 +279,7 @@ void CALayer::removeFromSuperlayer() {
         return;
     }
     auto self = shared_from_this();
+    ++treeChanges_;
     parent->changeValue("sublayers", [&] {
         auto& list = parent->sublayers_;
         list.erase(std::remove(list.begin(), list.end(), self), list.end());
@@ -289,6 +292,7 @@ void CALayer::setMask(std::shared_ptr<CALayer> mask) {
     if (mask && isAncestorOrSelf(mask.get())) {
         return;
     }
+    ++treeChanges_;
     changeValue("mask", [&] {
         if (mask_) mask_->maskedLayer_.reset();
         if (mask) {

@@ -6,6 +6,7 @@
 #include "platform/quartzcore/CATransform3D.hpp"
 #include "platform/quartzcore/CAValue.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -256,6 +257,9 @@ private:
     bool needsLayout_ = false;
     bool needsDisplay_ = false;
     bool rendered_ = false;
+    // Counts changes of sublayers and masks anywhere, so that the render server sees when a
+    // display changed the trees it is walking.
+    static inline std::uint64_t treeChanges_ = 0;
     bool isPresentation_ = false;
     std::weak_ptr<CALayer> model_;
 };

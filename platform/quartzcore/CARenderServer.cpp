@@ -4,6 +4,8 @@
 #include "platform/quartzcore/CATransaction.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 namespace tavelo {
 
@@ -60,11 +62,22 @@ void CARenderServer::tick(double now) {
 
     for (std::size_t round = 0; round < kMaxDisplayRounds; ++round) {
         bool displayed = false;
+        // A display may take layers out of the trees (a root replaced by a new one): once the
+        // trees changed, only what is still in them is displayed.
+        std::uint64_t seen = CALayer::treeChanges_;
+        std::unordered_set<const CALayer*> attached;
+        bool changed = false;
         for (const auto& layer : layers) {
-            if (layer->needsDisplay()) {
-                displayed = true;
-                layer->displayIfNeeded();
+            if (!layer->needsDisplay()) continue;
+            if (CALayer::treeChanges_ != seen) {
+                seen = CALayer::treeChanges_;
+                changed = true;
+                attached.clear();
+                for (const auto& present : snapshot()) attached.insert(present.get());
             }
+            if (changed && !attached.contains(layer.get())) continue;
+            displayed = true;
+            layer->displayIfNeeded();
         }
         if (!displayed) break;
         // Display may build new layers; they are shown in the same tick.

@@ -10,8 +10,9 @@ namespace tavelo {
 
 // Drives attached layer trees through the display cycle, one tick per frame. A tick commits
 // the implicit transaction, sets the media clock, lays out, displays the layers that need it
-// (among them every layer with a running animation on a key that needs display), completes
-// finished animations, and then delivers delegate callbacks and transaction completions.
+// (among them every layer with a running animation on a key that needs display; a layer that a
+// display took out of the trees is not displayed), completes finished animations, and then
+// delivers delegate callbacks and transaction completions.
 class CARenderServer {
 public:
     // Display rounds per tick: displaying may mark further layers, up to this many times.

@@ -1,7 +1,10 @@
+#include "tools/tavelo/Info.hpp"
 #include "tools/tavelo/Render.hpp"
 #include "tools/tavelo/Tool.hpp"
 
 #include "support/ImageCompare.hpp"
+
+#include "platform/dispatch/MediaClock.hpp"
 #include "support/ZipWriter.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,7 +110,7 @@ TEST(TaveloRender, ReportsWhatTheEngineCannotExpress) {
     const OutputDirectory directory;
     const std::string file = fixture("text.json");
     const std::string output = directory.string();
-    const Outcome outcome = run({file, output});
+    const Outcome outcome = run({file, output, "--engine", "coreAnimation"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("the Core Animation engine cannot express this animation"), std::string::npos);
     // Text layers are built now; this one changes its text and has animators, which the engine
@@ -141,7 +145,7 @@ TEST(TaveloRender, BadArgumentsAreUsageErrors) {
         {file, output, "--size", "0x10"},
         {file, output, "--size", "100000x10"},
         {file, output, "--speed", "2"},
-        {file, output, "--engine", "automatic"},
+        {file, output, "--engine", "Automatic"},
     };
     for (const auto& line : lines) {
         const Outcome outcome = run(line);
@@ -151,12 +155,43 @@ TEST(TaveloRender, BadArgumentsAreUsageErrors) {
     EXPECT_TRUE(directory.files().empty());
 }
 
-TEST(TaveloRender, ADocumentThatDoesNotDecodeFails) {
+// The messages quote the limits the command holds to, and every engine word it takes.
+TEST(TaveloRender, UsageMessagesNameTheirLimits) {
+    const OutputDirectory directory;
+    const std::string file = fixture("solids.json");
+    const std::string output = directory.string();
+    const struct {
+        std::vector<std::string_view> line;
+        std::string_view message;
+    } cases[] = {
+        {{file, output, "--scale", "17"}, "'--scale' takes a number above 0 and at most 16, not '17'"},
+        {{file, output, "--size", "100000x10"},
+         "'--size' takes WxH, two numbers above 0 and at most 16384, not '100000x10'"},
+        {{file, output, "--engine", "gpu"}, "'--engine' takes automatic, coreAnimation or mainThread, not 'gpu'"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(c.line);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
+// Said as `tavelo info` says it: the decoder, its line, the key path or the byte offset.
+TEST(TaveloRender, ADocumentThatDoesNotDecodeIsReportedAsInfoReportsIt) {
     const OutputDirectory directory;
     const std::string output = directory.string();
-    const Outcome outcome = run({"-", output}, "{\"layers\": 3}");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("standard input: the document does not decode"), std::string::npos) << outcome.err;
+    for (const std::string input :
+         {"{\"layers\": 3}", "{\"v\": ", R"({"fr":30,"ip":0,"op":10,"w":4,"h":4,"layers":[{"ty":4}]})"}) {
+        const Outcome outcome = run({"-", output}, input);
+        EXPECT_EQ(outcome.status, 1) << input;
+        std::ostringstream infoOut, infoErr;
+        std::istringstream infoIn(input);
+        ASSERT_EQ(info(std::vector<std::string_view>{"-"}, infoOut, infoErr, infoIn), 1);
+        const std::string said = infoErr.str().substr(std::string_view("tavelo info").size());
+        EXPECT_EQ(outcome.err, "tavelo render" + said) << input;
+        EXPECT_EQ(outcome.err.find("standard input: InitializableError.invalidInput"), std::string::npos);
+    }
+    EXPECT_TRUE(directory.files().empty());
 }
 
 TEST(TaveloRender, RendersAPackagesAnimationById) {
@@ -185,7 +220,7 @@ TEST(TaveloRender, IsListedInTheCommandsHelp) {
     ASSERT_EQ(tavelo(std::vector<std::string_view>{"--help"}, in, out, err), 0);
     // The engine choice and, with packages, the animation joined the options.
     EXPECT_NE(out.str().find("  render FILE OUTDIR [--frames a:b[:step]] [--scale s] [--size WxH] [--engine "
-                             "coreAnimation|mainThread] [--animation ID]\n"),
+                             "automatic|coreAnimation|mainThread] [--animation ID]\n"),
               std::string::npos)
         << out.str();
 }
@@ -201,10 +236,54 @@ TEST(TaveloRender, TheMainThreadEngineRendersEveryFixture) {
     }
 }
 
+// Without --engine the layer chooses: Core Animation where it can, else the main-thread engine,
+// with the fallback's reason on standard output.
+TEST(TaveloRender, TheAutomaticEngineRendersEveryFixture) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVELO_SOURCE_DIR) + "/fixtures")) {
+        if (entry.path().extension() != ".json") continue;
+        const OutputDirectory directory;
+        const std::string file = entry.path().string();
+        const Outcome outcome = run({file, directory.string(), "--frames", "0:2"});
+        EXPECT_EQ(outcome.status, 0) << file << ": " << outcome.err;
+        EXPECT_EQ(directory.files().size(), 2u) << file;
+        EXPECT_EQ(outcome.out.rfind("engine: ", 0), 0u) << outcome.out;
+    }
+    const OutputDirectory directory;
+    const Outcome text = run({fixture("text.json"), directory.string(), "--frames", "0:1"});
+    EXPECT_EQ(text.out.rfind("engine: Main Thread\nfallback: [Greeting] ", 0), 0u) << text.out;
+    const Outcome solids = run({fixture("solids.json"), directory.string(), "--frames", "0:1"});
+    EXPECT_EQ(solids.out.rfind("engine: Core Animation\nrendered 1 frame", 0), 0u) << solids.out;
+}
+
+constexpr std::string_view kWithoutFrameRate = R"({"v":"5.7.4","fr":0,"ip":0,"op":2,"w":16,"h":16,"layers":[
+    {"ind":1,"ty":1,"nm":"Solid","sc":"#ff0000","sw":16,"sh":16,"ip":0,"op":2,"st":0,"ks":{}}]})";
+
+TEST(TaveloRender, ADocumentNoEngineCanBuildWritesNothing) {
+    const OutputDirectory directory;
+    const Outcome outcome = run({"-", directory.string()}, std::string(kWithoutFrameRate));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("Encountered unexpected error The animation's frame rate (0.000000) must be positive"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_TRUE(directory.files().empty());
+}
+
+// The main-thread engine draws it; the clock steps at a fixed interval, not by 1 / 0.
+TEST(TaveloRender, AFrameRateWithoutAStepIsTickedAtAFixedInterval) {
+    const OutputDirectory directory;
+    const Outcome outcome = run({"-", directory.string(), "--engine", "mainThread"}, std::string(kWithoutFrameRate));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_EQ(directory.files().size(), 2u);
+    EXPECT_EQ(CGImage::decode(directory / "frame-00001.png")->pixel(8, 8)[0], 255);
+    // The last tick's time is where the clock stands.
+    EXPECT_TRUE(std::isfinite(MediaClock::now())) << MediaClock::now();
+}
+
 TEST(TaveloRender, BothEnginesDrawTheSolidsAlike) {
     const OutputDirectory directory;
     const std::string output = directory.string();
-    ASSERT_EQ(run({fixture("solids.json"), output, "--frames", "15:16", "--scale", "2", "--engine", "mainThread"}).status, 0);
+    ASSERT_EQ(
+        run({fixture("solids.json"), output, "--frames", "15:16", "--scale", "2", "--engine", "mainThread"}).status, 0);
     EXPECT_TRUE(test::matchesGolden(*CGImage::decode(directory / "frame-00000.png"),
                                     "tests/tavelo/coreanimation/goldens/solids-15.png"));
 }

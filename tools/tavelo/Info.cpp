@@ -1,16 +1,15 @@
 #include "tools/tavelo/Info.hpp"
 
+#include "tools/tavelo/DecodeProblem.hpp"
 #include "tools/tavelo/Input.hpp"
 
 #include "platform/coregraphics/CGImage.hpp"
 #include "platform/dispatch/DispatchQueue.hpp"
-#include "platform/foundation/DecodingError.hpp"
 #include "platform/foundation/Encoder.hpp"
 #include "platform/foundation/JSONDocument.hpp"
 #include "tavelo/model/Data+DataURL.hpp"
 #include "tavelo/model/Group.hpp"
 #include "tavelo/api/TaveloAnimationHelpers.hpp"
-#include "tavelo/decoding/InitializableError.hpp"
 #include "tavelo/model/ShapeLayerModel.hpp"
 #include "tavelo/model/TaveloAnimation.hpp"
 #include "tavelo/api/TaveloConfiguration.hpp"
@@ -286,40 +285,6 @@ void printText(const Summary& s, std::ostream& out) {
     out << "glyphs        " << s.glyphs << "\n";
 }
 
-// Why a document did not decode, in one line and as JSON.
-struct Problem {
-    std::string kind;
-    std::string message;
-    std::optional<std::string> decoderFile;
-    std::optional<unsigned> line;
-    std::optional<std::string> codingPath;
-    std::optional<std::size_t> offset;
-
-    void encode(Encoder& encoder) const {
-        KeyedEncodingContainer container = encoder.container();
-        KeyedEncodingContainer error = container.nestedContainer("error");
-        error.encode("kind", kind);
-        error.encode("message", message);
-        error.encodeIfPresent("decoderFile", decoderFile);
-        error.encodeIfPresent("line", line);
-        error.encodeIfPresent("codingPath", codingPath);
-        error.encodeIfPresent("offset", offset);
-    }
-};
-
-// The dictionary decoder's errors name only a file and a line: the keyed decoder, where it
-// fails too, names the key path.
-std::optional<std::string> keyedCodingPath(const std::string& text) {
-    try {
-        TaveloAnimation::from(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                              DecodingStrategy::legacyCodable);
-    } catch (const DecodingError& error) {
-        return describe(error.context().codingPath);
-    } catch (const InitializableError&) {
-    }
-    return std::nullopt;
-}
-
 std::string loopModeName(const TaveloLoopMode& mode) {
     switch (mode.kind()) {
     case TaveloLoopMode::Case::playOnce: return "playOnce";
@@ -370,7 +335,7 @@ int packageInfo(const std::string& name, std::string_view bytes, DecodingStrateg
         package = DotTaveloFile::make(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), name);
     } catch (const std::exception& error) {
         err << "tavelo info: " << name << ": the package does not load: " << error.what() << "\n";
-        if (json) out << JSONEncoder::encode(Problem{"PackageError", error.what(), {}, {}, {}, {}}) << "\n";
+        if (json) out << JSONEncoder::encode(DecodeProblem{.kind = "PackageError", .message = error.what()}) << "\n";
         return 1;
     }
     PackageSummary summary{name, strategy == DecodingStrategy::legacyCodable ? "legacy" : "dictionary", {}};
@@ -468,32 +433,16 @@ int info(std::span<const std::string_view> arguments, std::ostream& out, std::os
     std::shared_ptr<const TaveloAnimation> animation = remote ? loadRemote(name, strategy, readProblem) : nullptr;
     const auto text = remote ? std::nullopt : readInput(path, in, kMaxJSONBytes, readProblem);
     if (text && isPackage(*text)) return packageInfo(name, *text, strategy, json, out, err);
-    Problem problem;
+    DecodeProblem problem;
     if (remote) {
-        if (!animation) problem = {"LoadError", readProblem, {}, {}, {}, {}};
+        if (!animation) problem = {.kind = "LoadError", .message = readProblem};
     } else if (!text) {
-        problem = {"ReadError", readProblem, {}, {}, {}, {}};
+        problem = {.kind = "ReadError", .message = readProblem};
     } else {
-        try {
-            animation = TaveloAnimation::from(
-                std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()), strategy);
-        } catch (const JSONParseError& error) {
-            problem = {"JSONParseError", error.reason(), {}, {}, {}, error.offset()};
-        } catch (const InitializableError& error) {
-            problem = {"InitializableError", "invalid input", std::string(error.file()), error.line(),
-                       strategy == DecodingStrategy::dictionaryBased ? keyedCodingPath(*text) : std::nullopt, {}};
-        } catch (const DecodingError& error) {
-            problem = {"DecodingError", error.context().debugDescription, {}, {}, describe(error.context().codingPath), {}};
-        }
+        animation = decodeDocument(*text, strategy, problem);
     }
     if (!animation) {
-        err << "tavelo info: " << name << ": " << problem.kind << ": " << problem.message;
-        if (problem.decoderFile) err << " (" << *problem.decoderFile << ", line " << *problem.line << ")";
-        if (problem.codingPath) {
-            err << (problem.decoderFile ? "; the keyed decoder stops at \"" : " at \"") << *problem.codingPath << "\"";
-        }
-        if (problem.offset) err << " at byte " << *problem.offset;
-        err << "\n";
+        reportProblem(err, "info", name, problem);
         if (json) out << JSONEncoder::encode(problem) << "\n";
         return 1;
     }

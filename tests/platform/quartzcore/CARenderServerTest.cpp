@@ -208,6 +208,37 @@ TEST_F(CARenderServerTest, DisplayMayReplaceTheTreeMidPass) {
     EXPECT_TRUE(root->sublayers().empty());
 }
 
+// As a root that rebuilds itself: the new layer under the same parent is shown in the same tick,
+// and nothing more of the removed subtree is.
+TEST_F(CARenderServerTest, ADisplayThatReplacesItsLayerShowsTheNewOneAndNothingOfTheOld) {
+    struct Counted : CALayer {
+        void display() override { ++count; }
+        int count = 0;
+    };
+    struct Replacer : CALayer {
+        void display() override {
+            const auto parent = superlayer();
+            removeFromSuperlayer();
+            parent->addSublayer(replacement);
+            replacement->setNeedsDisplay();
+        }
+        std::shared_ptr<Counted> replacement = std::make_shared<Counted>();
+    };
+    auto root = CALayer::make();
+    auto old = std::make_shared<Replacer>();
+    auto oldChild = std::make_shared<Counted>();
+    old->addSublayer(oldChild);
+    root->addSublayer(old);
+    old->setNeedsDisplay();
+    oldChild->setNeedsDisplay();
+    server.attach(root);
+    server.tick(0);
+    ASSERT_EQ(root->sublayers().size(), 1u);
+    EXPECT_EQ(root->sublayers().front(), old->replacement);
+    EXPECT_EQ(old->replacement->count, 1);
+    EXPECT_EQ(oldChild->count, 0);
+}
+
 // Groups: members see the group's time; the later member wins at a shared boundary.
 class CAAnimationGroupTest : public CARenderServerTest {
 protected:

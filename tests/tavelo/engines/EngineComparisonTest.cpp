@@ -1,6 +1,7 @@
 // Both engines must draw a document the same way. Every document in fixtures/ is played by each,
 // every kFrameStep-th frame at kSide x kSide points, and the two frames compared, without the
-// features the engines are meant to draw differently (kStrips).
+// features the engines are meant to draw differently (kStrips). How the engines differ behind the
+// animation layer when a value provider is removed is pinned in ValueProviderRemovalTest.cpp.
 #include "support/EnginePlayer.hpp"
 #include "support/Fixtures.hpp"
 #include "support/ImageCompare.hpp"
