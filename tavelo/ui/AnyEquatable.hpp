@@ -12,9 +12,10 @@ namespace tavelo {
 // concrete type and those values compare equal: 1 and 1.0 differ.
 class AnyEquatable {
 public:
+    // Explicit: otherwise comparing two optional values would try to box one of the optionals.
     template <class T>
         requires std::equality_comparable<T> && (!std::same_as<std::decay_t<T>, AnyEquatable>)
-    AnyEquatable(T value) : box_(std::make_shared<const Box<T>>(std::move(value))) {}
+    explicit AnyEquatable(T value) : box_(std::make_shared<const Box<T>>(std::move(value))) {}
 
     friend bool operator==(const AnyEquatable& a, const AnyEquatable& b) { return a.box_->equals(*b.box_); }
 
