@@ -24,6 +24,17 @@ std::shared_ptr<const TaveloAnimation> shownAnimation(const HostingController& h
     return test::hostedView(host)->taveloAnimationLayer()->animation();
 }
 
+// The main-thread engine names each playback it installs anew, so the root's keys show a request.
+TaveloConfiguration mainThreadEngine() {
+    TaveloConfiguration configuration;
+    configuration.renderingEngine = RenderingEngineOption::mainThread;
+    return configuration;
+}
+
+std::vector<std::string> playbackKeys(const TaveloAnimationView& view) {
+    return view.taveloAnimationLayer()->animationLayer()->animationKeys();
+}
+
 TEST(TaveloViewTest, WithoutAnAnimationItShowsNothingAndLoadsNothing) {
     HostingController host;
     host.update(TaveloView(std::shared_ptr<const TaveloAnimation>()));
@@ -180,13 +191,18 @@ TEST(TaveloViewTest, TheSamePlaybackModeIsNotRequestedAgainWhileTheLayerReportsI
     std::vector<bool> finished;
     const auto animation = test::animationOfWidth(30);
     const auto view = [&] {
-        return TaveloView(animation).looping().animationDidFinish([&](bool done) { finished.push_back(done); });
+        return TaveloView(animation).configuration(mainThreadEngine()).looping().animationDidFinish([&](bool done) {
+            finished.push_back(done);
+        });
     };
     HostingController host;
     host.update(view());
     const auto hosted = test::hostedView(host);
     EXPECT_TRUE(hosted->isAnimationPlaying());
+    const auto keys = playbackKeys(*hosted);
+    ASSERT_EQ(keys.size(), 1u);
     host.update(view());
+    EXPECT_EQ(playbackKeys(*hosted), keys) << "a new request would install a new playback";
     EXPECT_TRUE(finished.empty()) << "a new request would end the running playback";
 
     hosted->pause();
@@ -278,6 +294,7 @@ TEST(TaveloViewTest, AnUnchangedUpdateChangesNothingOnTheHostedView) {
     std::vector<bool> finished;
     const auto view = [&] {
         return TaveloView(animation)
+            .configuration(mainThreadEngine())
             .looping()
             .animationSpeed(2)
             .imageProvider(std::make_shared<Images>(1))
@@ -288,11 +305,13 @@ TEST(TaveloViewTest, AnUnchangedUpdateChangesNothingOnTheHostedView) {
     host.layout();
     const auto hosted = test::hostedView(host);
     const auto images = hosted->imageProvider();
+    const auto keys = playbackKeys(*hosted);
     const auto invalidations = test::containerOf(host)->intrinsicContentSizeInvalidations();
     const auto fittingPasses = UIView::fittingPasses();
 
     host.update(view());
     host.layout();
+    EXPECT_EQ(playbackKeys(*hosted), keys) << "no playback request, no speed write";
     EXPECT_TRUE(finished.empty()) << "no playback request, no speed write";
     EXPECT_EQ(hosted->imageProvider(), images) << "no provider write";
     EXPECT_EQ(shownAnimation(host), animation);
