@@ -202,7 +202,9 @@ TimelineView<TaveloView> TaveloView::realtime(std::optional<Binding<CGFloat>> bi
         });
     });
     return TimelineView<TaveloView>(AnimationTimelineSchedule{std::nullopt, paused},
-                                    [reporting = std::move(reporting)](const TimelineViewContext&) { return reporting; });
+                                    [reporting = std::move(reporting)](const TimelineViewContext&) {
+                                        return reporting;
+                                    });
 }
 
 TimelineView<TaveloView> TaveloView::getRealtimeAnimationProgress(std::optional<Binding<CGFloat>> progress) const {

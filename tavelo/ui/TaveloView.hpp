@@ -154,23 +154,17 @@ public:
     template <class P>
         requires std::derived_from<P, AnimationKeypathTextProvider> && std::equality_comparable<P>
     [[nodiscard]] TaveloView textProvider(std::shared_ptr<P> provider) const {
-        TaveloView copy = *this;
-        copy.textProvider_ = provider;
-        copy.configurations.push_back([provider](const ConfigurationContext& context) {
-            TaveloAnimationView& view = *context.providedView();
-            if (!sameAs<P>(view.taveloAnimationLayer()->textProvider(), provider)) view.setTextProvider(provider);
-        });
+        TaveloView copy = settingProvider(provider, &TaveloAnimationLayer::textProvider,
+                                          &TaveloAnimationView::setTextProvider);
+        copy.textProvider_ = std::move(provider);
         return copy;
     }
     template <class P>
         requires std::derived_from<P, AnimationFontProvider> && std::equality_comparable<P>
     [[nodiscard]] TaveloView fontProvider(std::shared_ptr<P> provider) const {
-        TaveloView copy = *this;
-        copy.fontProvider_ = provider;
-        copy.configurations.push_back([provider](const ConfigurationContext& context) {
-            TaveloAnimationView& view = *context.providedView();
-            if (!sameAs<P>(view.taveloAnimationLayer()->fontProvider(), provider)) view.setFontProvider(provider);
-        });
+        TaveloView copy = settingProvider(provider, &TaveloAnimationLayer::fontProvider,
+                                          &TaveloAnimationView::setFontProvider);
+        copy.fontProvider_ = std::move(provider);
         return copy;
     }
     template <class P>
@@ -208,7 +202,9 @@ public:
         return imageProviderConfiguration_;
     }
     // The given animation, else what the last load stored.
-    const Source& effectiveSource() const noexcept { return localAnimation_ ? localAnimation_ : remoteAnimation_.get(); }
+    const Source& effectiveSource() const noexcept {
+        return localAnimation_ ? localAnimation_ : remoteAnimation_.get();
+    }
 
 private:
     // The load of one identity. The host makes each identity's state from a copy of the
@@ -253,6 +249,15 @@ private:
         return left && right && static_cast<bool>(*left == *right);
     }
 
+    // Appends a closure that sets the provider unless the layer's current one equals it as a P.
+    template <class P, class Current, class Set>
+    TaveloView settingProvider(std::shared_ptr<P> provider, Current current, Set set) const {
+        return configure([provider = std::move(provider), current, set](TaveloAnimationView& view) {
+            if (!sameAs<P>(std::invoke(current, *view.taveloAnimationLayer()), provider)) {
+                std::invoke(set, view, provider);
+            }
+        });
+    }
     Hosting hosting() const;
     TimelineView<TaveloView> realtime(std::optional<Binding<CGFloat>> binding,
                                       CGFloat (*read)(const TaveloAnimationView&)) const;

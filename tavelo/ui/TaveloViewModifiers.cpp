@@ -6,8 +6,9 @@ namespace tavelo {
 
 TaveloView TaveloView::configure(std::function<void(TaveloAnimationView&)> configure) const {
     TaveloView copy = *this;
-    copy.configurations.push_back(
-        [configure = std::move(configure)](const ConfigurationContext& context) { configure(*context.providedView()); });
+    copy.configurations.push_back([configure = std::move(configure)](const ConfigurationContext& context) {
+        configure(*context.providedView());
+    });
     return copy;
 }
 

@@ -158,7 +158,9 @@ TEST(TaveloViewModifiersTest, ConfigureWritesAtEveryUpdateOrOnlyOnADifference) {
 }
 
 TEST(TaveloViewModifiersTest, ATextProviderIsSetOnlyWhenTheLayersDiffersOrIsOfAnotherType) {
-    const auto hello = [] { return std::make_shared<DictionaryTextProvider>(std::map<std::string, std::string>{{"a", "b"}}); };
+    const auto hello = [] {
+        return std::make_shared<DictionaryTextProvider>(std::map<std::string, std::string>{{"a", "b"}});
+    };
     const auto first = hello();
     HostingController host;
     host.update(TaveloView(test::animationOfWidth(30)).textProvider(first));
