@@ -267,12 +267,15 @@ TEST(TaveloViewTest, APackageWithoutAnimationsOverAnEarlierAnimationIsHandedOver
     const auto animation = test::animationOfWidth(30);
     const DotTaveloFileRef empty = directory.emptyPackage();
     int loaded = 0;
+    const auto count = [&](const TaveloAnimationSource&) { ++loaded; };
     HostingController host;
-    host.update(TaveloView(animation));
+    host.update(TaveloView(animation).animationDidLoad(count));
+    DispatchQueue::main().drain();
+    EXPECT_EQ(loaded, 0) << "not for the animation the hosted view was made with";
     const auto container = test::containerOf(host);
     const auto invalidations = container->intrinsicContentSizeInvalidations();
     for (int update = 1; update <= 2; ++update) {
-        host.update(TaveloView(empty).animationDidLoad([&](const TaveloAnimationSource&) { ++loaded; }));
+        host.update(TaveloView(empty).animationDidLoad(count));
         DispatchQueue::main().drain();
         EXPECT_EQ(loaded, update);
         EXPECT_EQ(container->intrinsicContentSizeInvalidations(), invalidations + update);
