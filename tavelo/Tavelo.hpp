@@ -63,3 +63,7 @@
 // Declarative hosting: the wrapper that hosts a platform view and the container that measures it.
 #include "tavelo/ui/AnyEquatable.hpp"
 #include "tavelo/ui/SwiftUIView.hpp"
+
+// The declarative animation view and its modifiers.
+#include "tavelo/ui/OnEquatableChange.hpp"
+#include "tavelo/ui/TaveloView.hpp"
