@@ -123,6 +123,9 @@ TEST(TaveloViewModifiersTest, AnimationDidFinishChainsTheEarlierFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a 0", "b 0"}));
 }
 
+// The host compares the optional trigger of one pass with the last one.
+static_assert(std::equality_comparable<std::optional<AnyEquatable>>);
+
 TEST(TaveloViewModifiersTest, TheReloadTriggerWrapsItsValue) {
     const TaveloView view = TaveloView(test::animationOfWidth(30)).reloadAnimationTrigger(std::string("x"), true);
     ASSERT_TRUE(view.reloadAnimationTrigger());
