@@ -64,6 +64,10 @@
 #include "tavelo/ui/AnyEquatable.hpp"
 #include "tavelo/ui/SwiftUIView.hpp"
 
+// The declarative animation view and its modifiers.
+#include "tavelo/ui/OnEquatableChange.hpp"
+#include "tavelo/ui/TaveloView.hpp"
+
 // Animated controls: a control whose look is an animation, and its button and switch.
 #include "tavelo/ui/AnimatedButton.hpp"
 #include "tavelo/ui/AnimatedControl.hpp"

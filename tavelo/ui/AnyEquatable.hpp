@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -12,8 +13,11 @@ namespace tavelo {
 // concrete type and those values compare equal: 1 and 1.0 differ.
 class AnyEquatable {
 public:
+    // An optional AnyEquatable is never boxed: comparing two of them would otherwise ask whether
+    // the optional itself is equality-comparable, which depends on this very constructor.
     template <class T>
-        requires std::equality_comparable<T> && (!std::same_as<std::decay_t<T>, AnyEquatable>)
+        requires(!std::same_as<std::decay_t<T>, AnyEquatable>) &&
+                (!std::same_as<std::decay_t<T>, std::optional<AnyEquatable>>) && std::equality_comparable<T>
     AnyEquatable(T value) : box_(std::make_shared<const Box<T>>(std::move(value))) {}
 
     friend bool operator==(const AnyEquatable& a, const AnyEquatable& b) { return a.box_->equals(*b.box_); }
